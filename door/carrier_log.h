@@ -1,0 +1,5 @@
+#pragma once
+// The record "tevoran.log" gets when the caller's carrier drops.
+
+// Appends the five-line record and ends the program.
+[[noreturn]] void LogCarrierLoss();

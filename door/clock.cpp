@@ -1,0 +1,182 @@
+#include "door/clock.h"
+
+#include <cstdio>
+
+#include "door/carrier_log.h"
+#include "door/drop_file.h"
+#include "door/terminal.h"
+#include "platform/ansi_screen.h"
+#include "platform/platform.h"
+#include "serial/uart_driver.h"
+
+int16_t TimeLimit = 0;
+std::string MinutesLeftText;
+bool InPlay = false;
+
+namespace {
+
+// PC palette of the status bar.
+constexpr int kBlack = 0, kGrey = 7, kYellow = 14, kWhite = 15;
+constexpr char kLine = '\xC4';  // ─
+
+struct TimeWarning {
+  const char* minutesLeft;
+  const char* position;
+  const char* message;
+  int bells;
+  int borderLength;
+};
+
+const TimeWarning kWarnings[] = {
+    {"3", "1;15H", "Three Minutes Remaining!", 1, 24},
+    {"2", "1;14H", "Two Minutes Remaining!", 1, 22},
+    {"1", "1;14H", "Only One Minute Left!!!", 2, 23},
+};
+constexpr int kWarningCount = sizeof kWarnings / sizeof kWarnings[0];
+bool warningGiven[kWarningCount] = {};
+
+// A run of the status bar: a colour and its text, placed at `col` or right after the last run.
+struct StatusRun {
+  int col;  // 0: follows the previous run
+  int fg;
+  const char* text;
+};
+
+const StatusRun kStatusRow24[] = {
+    {4, kWhite, "Current Player"},
+    {23, kBlack, "\xB3  "},
+    {0, kYellow, "\xC4\xC4\xC4\xCD\xCD\xCD\xCD "},
+    {0, kWhite, "Tevoran ver 1.0 "},
+    {0, kYellow, "\xCD\xCD\xCD\xCD\xC4\xC4\xC4  "},
+    {0, kBlack, "\xB3 "},
+    {0, kYellow, "["},
+    {0, kWhite, "Alt-C"},
+    {0, kYellow, "] "},
+    {0, kWhite, "Chat"},
+};
+
+const StatusRun kStatusRow25Right[] = {
+    {60, kBlack, "\xB3 "},
+    {0, kYellow, "["},
+    {0, kWhite, "Alt-X"},
+    {0, kYellow, "] "},
+    {0, kWhite, "Exit Chat"},
+};
+
+int WriteRun(int col, int row, int fg, const std::string& text) {
+  LocalWrite(col, row, fg, kGrey, text);
+  return col + static_cast<int>(text.size());
+}
+
+template <std::size_t N>
+void WriteRuns(const StatusRun (&runs)[N], int row) {
+  int col = 1;
+  for (const StatusRun& run : runs) col = WriteRun(run.col ? run.col : col, row, run.fg, run.text);
+}
+
+std::string TwoDigits(int value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", value);
+  return text;
+}
+
+std::string BaudText() {
+  if (IsLocalMode()) return "Local";
+  if (CallerInfo.ConnectSpeed == "1920") return "19200";
+  if (CallerInfo.ConnectSpeed == "1440") return "14400";
+  return CallerInfo.ConnectSpeed;
+}
+
+void GiveWarning(const TimeWarning& warning) {
+  SendText(CSI + warning.position + CSI + "0;31;47m" + warning.message);
+  // The bell goes to the caller's terminal only; in local mode no port is open.
+  for (int bell = 0; bell < warning.bells; ++bell) {
+    if (bell > 0) Pause(100);
+    SendString("\a");
+  }
+  Pause(3000);
+  SendText(CSI + warning.position + CSI + "1;37;47m" + std::string(warning.borderLength, kLine));
+}
+
+}  // namespace
+
+std::string TimeDigits() {
+  WallClock now = Now();
+  return TwoDigits(now.hour) + TwoDigits(now.minute);
+}
+
+std::string TimeText() {
+  WallClock now = Now();
+  return TwoDigits(now.hour) + ":" + TwoDigits(now.minute);
+}
+
+std::string DateText() {
+  WallClock now = Now();
+  return TwoDigits(now.month) + "-" + TwoDigits(now.day) + "-" + std::to_string(now.year);
+}
+
+void SetTimeLimit() {
+  std::string digits = TimeDigits();
+  int hours = IntegerValue(digits.substr(0, 2));
+  int minutes = IntegerValue(digits.substr(2, 2));
+  TimeLimit = static_cast<int16_t>(hours * 60 + minutes + IntegerValue(CallerInfo.MinutesAllowed));
+}
+
+void CheckClock() {
+  WallClock now = Now();
+  std::string previous = MinutesLeftText;
+  int32_t left = int32_t{TimeLimit} - (now.hour * 60 + now.minute) - 2;
+  MinutesLeftText = std::to_string(left);
+  if (MinutesLeftText != previous) {
+    ++IdleMinutes;
+    const int col = LocalScreen().CursorCol();
+    const int row = LocalScreen().CursorRow();
+    LocalWrite(42, 25, kYellow, kGrey, MinutesLeftText + " ");
+    if (InPlay) {
+      SendText(CSI + "13;69H" + CSI + "0;30;47m" + MinutesLeftText + " ");
+      for (int i = 0; i < kWarningCount; ++i) {
+        if (!warningGiven[i] && MinutesLeftText == kWarnings[i].minutesLeft) {
+          warningGiven[i] = true;
+          GiveWarning(kWarnings[i]);
+        }
+      }
+      if (left <= 0) {
+        SendText(CSI + "1;15H" + CSI + "0;31;47mSorry - Your time is up!");
+        Pause(5000);
+        EndProgram(0);
+      }
+      SendText(CSI + "0;30;32m" + CSI + std::to_string(row) + ";" + std::to_string(col) + "H");
+    }
+  }
+  if (!IsLocalMode() && !CarrierDetect()) LogCarrierLoss();
+}
+
+void DrawStatusBar() {
+  const std::string blank(79, ' ');
+  LocalWrite(1, 24, kBlack, kGrey, blank);
+  LocalWrite(1, 25, kBlack, kGrey, blank);
+  WriteRuns(kStatusRow24, 24);
+
+  // The name is centred on column 11; a name too long for the 21 columns left of the bar's
+  // divider starts at column 1 and is cut there.
+  std::string name = CallerInfo.FirstName + " " + CallerInfo.LastName;
+  int nameCol = 11 - static_cast<int>(name.size()) / 2;
+  if (nameCol < 1) {
+    nameCol = 1;
+    name.resize(21);
+  }
+  WriteRun(nameCol, 25, kYellow, name);
+  int col = WriteRun(23, 25, kBlack, "\xB3  ");
+  col = WriteRun(col, 25, kWhite, "Time Remaining: ");
+  WriteRun(col, 25, kYellow, MinutesLeftText + "  ");
+  col = WriteRun(48, 25, kWhite, "Baud: ");
+  WriteRun(col, 25, kYellow, BaudText());
+  WriteRuns(kStatusRow25Right, 25);
+}
+
+void ResetClock() {
+  TimeLimit = 0;
+  MinutesLeftText.clear();
+  InPlay = false;
+  for (bool& given : warningGiven) given = false;
+}

@@ -1,0 +1,96 @@
+#include "door/main_menu.h"
+
+#include <string>
+
+#include "door/clock.h"
+#include "door/drop_file.h"
+#include "door/node_config.h"
+#include "door/speed_file.h"
+#include "door/terminal.h"
+#include "door/title_picture.h"
+#include "golf/hole_display.h"
+#include "golf/screen_frame.h"
+#include "platform/platform.h"
+#include "records/quit_screen.h"
+#include "serial/uart_driver.h"
+
+namespace {
+
+void ColourTest() {
+  SendText(CSI + "2J" + CSI + "0m");
+  // Each line is 80 columns and relies on the terminal wrapping at column 80.
+  SendText("You are set as a \"Black-and-White\" user on this system. Tevoran uses ANSI Only. ");
+  SendText("Due to the graphic nature of this game, you MUST have ANSI.SYS (or equivalent)  ");
+  SendText("installed on your system. To test this please answer Y or N to the following... ");
+  SendText("Can you see these colors?... " + CSI + "1;31mRED   " + CSI + "1;33mYELLOW   " + CSI +
+           "1;32mGREEN");
+  SendText(std::string(31, ' '));
+  const std::string yes = "[Y]es - Continue and Play Tevoran...";
+  SendText(CSI + "0m" + yes + std::string(80 - yes.size(), ' '));
+  SendText("[N]o - Abort the game and go back to the board");
+  do {
+    GetKey();
+  } while (LastKey != 'Y' && LastKey != 'N');
+  if (LastKey == 'N') EndProgram(0);
+}
+
+void SendMainMenuScreen() {
+  SendMainFrame();
+  for (std::string_view part : TitleOverlay) SendText(part);
+}
+
+void RedrawFromMenu() {
+  KeepBallPosition = true;
+  InPlay = false;
+  RedrawScreen();
+}
+
+void QuitFromMenu() {
+  ConfirmQuit();
+  if (LastKey != 'N') EndProgram(0);
+}
+
+struct MenuEntry {
+  char key;
+  void (*action)();
+  bool redrawMenu;  // afterwards the menu screen is sent again; else the menu waits on
+};
+
+const MenuEntry kMenu[] = {
+    {'R', RedrawFromMenu, false},
+    {'Q', QuitFromMenu, false},
+};
+
+const MenuEntry* FindMenuEntry(char key) {
+  for (const MenuEntry& entry : kMenu)
+    if (entry.key == key) return &entry;
+  return nullptr;
+}
+
+[[noreturn]] void RunMainMenu() {
+  for (;;) {
+    SendMainMenuScreen();
+    CheckClock();
+    DrawStatusBar();
+    const MenuEntry* entry;
+    do {
+      do {
+        GetKey();
+        entry = FindMenuEntry(LastKey);
+      } while (entry == nullptr);
+      entry->action();
+    } while (!entry->redrawMenu);
+  }
+}
+
+}  // namespace
+
+int TevoranMain(int argc, char** argv) {
+  InstallSerialExitHook();
+  NodeNumber = (argc > 1 && argv[1][0] != '\0') ? argv[1] : "1";
+  ReadNodeConfig();
+  if (CallerInfo.GraphicsFlag == "0") ColourTest();
+  SetTimeLimit();
+  ChooseSpeed();
+  RunMainMenu();
+}

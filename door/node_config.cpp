@@ -1,0 +1,113 @@
+#include "door/node_config.h"
+
+#include <cstdint>
+
+#include "door/drop_file.h"
+#include "door/terminal.h"
+#include "platform/platform.h"
+#include "platform/text_file.h"
+#include "serial/uart_driver.h"
+
+NodeConfigRecord NodeConfig;
+std::string NodeNumber = "1";
+
+namespace {
+
+constexpr std::size_t kConfigLines = 8;  // lines 6 and 7 are reserved and read past
+
+// Each value is characters first..last (1-based) of its line; a shorter line gives fewer.
+struct ConfigRow {
+  std::size_t line;
+  std::size_t first;
+  std::size_t last;
+  std::string NodeConfigRecord::*field;
+};
+
+constexpr ConfigRow kConfigRows[] = {
+    {1, 1, 4, &NodeConfigRecord::PortName},
+    {2, 1, 5, &NodeConfigRecord::LockedRate},
+    {3, 1, 1, &NodeConfigRecord::BbsType},
+    {3, 3, 52, &NodeConfigRecord::DropFilePath},
+    {4, 1, 50, &NodeConfigRecord::AnsiBulletinPath},
+    {5, 1, 50, &NodeConfigRecord::AsciiBulletinPath},
+    {8, 1, 50, &NodeConfigRecord::BbsName},
+};
+
+// A locked rate is compared as exact text; "NO" follows the caller's connect speed.
+struct LockedRateRow {
+  const char* lockedRate;
+  int speed;
+};
+
+constexpr LockedRateRow kLockedRates[] = {
+    {"1200", 1200}, {"2400", 2400},   {"4800", 4800},
+    {"9600", 9600}, {"19200", 19200}, {"38400", 38400},
+};
+
+constexpr int kSpeedUnchanged = -1;
+
+struct PortRow {
+  const char* portName;
+  int portNumber;
+};
+
+constexpr PortRow kPorts[] = {{"COM1", 1}, {"COM2", 2}, {"COM3", 3}, {"COM4", 4}};
+
+[[noreturn]] void NodeConfigError(const std::string& node) {
+  ErrorTones();
+  LocalClearScreen();
+  LocalWrite(1, 1, 15, 0,
+             "Error #1...\"Tevoran" + node + ".cfg\" bad or missing! Please check");
+  LocalWrite(1, 2, 15, 0,
+             "for Tevoran" + node + ".cfg in the current path and/or run \"Setwick.exe\" first.");
+  // Direct output leaves the stream's colour and cursor alone, so light grey is still in force.
+  EndProgram(0);
+}
+
+void OpenConfiguredPort() {
+  for (const PortRow& row : kPorts)
+    if (NodeConfig.PortName == row.portName) OpenPort(row.portNumber);
+}
+
+}  // namespace
+
+NodeConfigRecord ParseNodeConfig(const std::string& fileBytes) {
+  NodeConfigRecord config;
+  std::vector<std::string> lines = TextLines(fileBytes, kMaxLineLength, kConfigLines);
+  for (const ConfigRow& row : kConfigRows) {
+    if (row.line > lines.size()) continue;
+    const std::string& text = lines[row.line - 1];
+    if (row.first <= text.size())
+      config.*row.field = text.substr(row.first - 1, row.last - row.first + 1);
+  }
+  return config;
+}
+
+int LockedRateSpeed(const std::string& lockedRate, const std::string& connectSpeed) {
+  for (const LockedRateRow& row : kLockedRates)
+    if (lockedRate == row.lockedRate) return row.speed;
+  if (lockedRate == "NO") return IntegerValue(connectSpeed);
+  return kSpeedUnchanged;
+}
+
+void ReadNodeConfig() {
+  std::string node = NodeNumber.empty() ? "1" : NodeNumber;
+  std::string bytes;
+  if (!ReadWholeFile("tevoran" + node + ".cfg", bytes)) NodeConfigError(node);
+  NodeConfig = ParseNodeConfig(bytes);
+
+  ReadDropFile();
+
+  if (!IsLocalMode()) OpenConfiguredPort();
+  // Without an open port (local mode, or an unknown port name) these do nothing.
+  SetLineFormat(0, 1);
+  int speed = LockedRateSpeed(NodeConfig.LockedRate, CallerInfo.ConnectSpeed);
+  if (speed != kSpeedUnchanged) SetSpeed(static_cast<uint16_t>(speed));
+  FlushReceive();
+  FlushTransmit();
+}
+
+void ResetNodeConfig() {
+  NodeConfig = NodeConfigRecord();
+  NodeNumber.assign(1, '1');  // assigning the literal trips a false -Wrestrict in GCC 12
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The node configuration "tevoran<node>.cfg": the COM port, its locked rate, the drop file,
+// the bulletin paths and the board's name.
+#include <string>
+
+struct NodeConfigRecord {
+  std::string PortName;           // 4 characters: "COM1" to "COM4"
+  std::string LockedRate;         // 5 characters: "NO" or a rate
+  std::string BbsType;            // 1 character: "1" to "7"
+  std::string DropFilePath;       // 50 characters
+  std::string AnsiBulletinPath;   // 50 characters
+  std::string AsciiBulletinPath;  // 50 characters
+  std::string BbsName;            // 50 characters
+};
+
+extern NodeConfigRecord NodeConfig;
+extern std::string NodeNumber;  // first command-line parameter, "1" without one
+
+// Fills NodeConfig from the lines of the file (missing lines read as empty).
+NodeConfigRecord ParseNodeConfig(const std::string& fileBytes);
+
+// The speed SetSpeed is given for a locked rate; -1 leaves the port's speed as it was.
+int LockedRateSpeed(const std::string& lockedRate, const std::string& connectSpeed);
+
+// Reads the node configuration (Error #1 when it is missing), the drop file, and in remote mode
+// opens and programs the COM port.
+void ReadNodeConfig();
+
+void ResetNodeConfig();

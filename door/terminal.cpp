@@ -1,0 +1,78 @@
+#include "door/terminal.h"
+
+#include "door/carrier_log.h"
+#include "door/clock.h"
+#include "door/drop_file.h"
+#include "platform/platform.h"
+#include "serial/uart_driver.h"
+
+const std::string CSI = "\x1b[";
+char LastKey = 0;
+std::string ExtendedKey;
+int IdleMinutes = 0;
+
+namespace {
+
+constexpr std::size_t kMaxSendLength = 255;
+constexpr int kInactivityMinutes = 5;
+// A key wait wakes at least once a second, so the once-a-minute clock work happens within a
+// second of the minute change, as it would in a loop that polls without pause.
+constexpr int kClockCheckIntervalMs = 1000;
+
+char UpperCase(uint8_t key) {
+  return (key >= 'a' && key <= 'z') ? static_cast<char>(key - 'a' + 'A') : static_cast<char>(key);
+}
+
+void CheckCarrierInRemoteMode() {
+  if (!IsLocalMode() && !CarrierDetect()) LogCarrierLoss();
+}
+
+// Steps 1-5 of a key wait, shared by GetKey and GetKeyPlain. True when the key read came from
+// the local keyboard.
+bool WaitForKey() {
+  IdleMinutes = 0;
+  CheckCarrierInRemoteMode();
+  while (!LocalKeyPressed() && ReceiveEmpty()) {
+    CheckClock();
+    if (IdleMinutes == kInactivityMinutes) {
+      SendText(CSI + "1;14H" + CSI + "0;31;47mDisconnected due to Inactivity");
+      Pause(3000);
+      SendText(CSI + "0;37;40m" + CSI + "2J");
+      EndProgram(0);
+    }
+    WaitForInput(kClockCheckIntervalMs);
+  }
+  if (!ReceiveEmpty()) LastKey = UpperCase(ReceiveByte());
+  if (!LocalKeyPressed()) return false;
+  LastKey = UpperCase(ReadLocalKey());
+  return true;
+}
+
+}  // namespace
+
+void SendText(std::string_view text) {
+  if (text.size() > kMaxSendLength) text = text.substr(0, kMaxSendLength);
+  ConsoleWrite(text);
+  if (IsLocalMode()) return;
+  if (!CarrierDetect()) LogCarrierLoss();
+  SendString(text);
+}
+
+void GetKey() {
+  bool local = WaitForKey();
+  // A NUL typed on the local keyboard opens a two-byte key; the sysop chat hooks in on Alt-C.
+  if (local && LastKey == 0) ExtendedKey = std::string(1, static_cast<char>(ReadLocalKey()));
+}
+
+void GetKeyPlain() { WaitForKey(); }
+
+void ErrorTones() {
+  Tone(1800, 75);
+  Tone(1400, 75);
+}
+
+void ResetTerminal() {
+  LastKey = 0;
+  ExtendedKey.clear();
+  IdleMinutes = 0;
+}

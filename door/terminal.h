@@ -1,0 +1,24 @@
+#pragma once
+// Output to both screens and keys from both sides.
+#include <string>
+#include <string_view>
+
+extern const std::string CSI;  // ESC "["
+extern char LastKey;           // last key read, upper-cased; NUL for the first byte of a two-byte key
+extern std::string ExtendedKey;  // second byte of the last local two-byte key; empty at start
+extern int IdleMinutes;
+
+// Writes text (cut at 255 bytes) to the console stream and, in remote mode, to the caller after
+// a carrier check.
+void SendText(std::string_view text);
+
+// One key from either side into LastKey, with the clock, inactivity and carrier serviced while
+// it waits and the sysop chat on Alt-C.
+void GetKey();
+// The same wait without two-byte keys and chat.
+void GetKeyPlain();
+
+// Error-path tones: 1800 Hz then 1400 Hz, 75 ms each.
+void ErrorTones();
+
+void ResetTerminal();

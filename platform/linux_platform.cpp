@@ -1,0 +1,465 @@
+#include "platform/linux_platform.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <linux/kd.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/cp437.h"
+
+namespace {
+
+// Glyphs of the control range as ASCII look-alikes, for a terminal that takes code page 437
+// bytes: bytes 0-31 would be controls there. Byte 127 is the house.
+constexpr char kControlStandIns[33] = " oo****.#o#mfdd*><|!PS-|^v><L-^v";
+constexpr char kHouseStandIn = '^';
+
+// The PC speaker's timer runs at this rate; KIOCSOUND takes its divisor.
+constexpr int kTimerHz = 1193180;
+
+// Signals only set these; the program acts on them at its next wait, pause or key check.
+volatile sig_atomic_t terminateRequested = 0;
+volatile sig_atomic_t hangUpRequested = 0;
+volatile sig_atomic_t resizeRequested = 0;
+
+// What the restore needs, kept where the signal handlers and the exit path reach it.
+struct SavedTerminal {
+  volatile sig_atomic_t raw = 0;       // our settings are in force on stdin
+  volatile sig_atomic_t sounding = 0;  // the console speaker is on
+  termios settings{};                  // as the program found them
+  const TerminalPainter* painter = nullptr;
+};
+SavedTerminal savedTerminal;
+
+void WriteAllRaw(int fd, const char* data, size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(fd, data, length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {  // stdout left non-blocking by whoever started us
+        pollfd out{fd, POLLOUT, 0};
+        poll(&out, 1, 1000);
+        continue;
+      }
+      return;
+    }
+    data += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+// Only async-signal-safe calls: this also runs from the crash handlers.
+void RestoreSavedTerminal() {
+  if (!savedTerminal.raw) return;
+  savedTerminal.raw = 0;
+  if (savedTerminal.sounding) {
+    ioctl(STDOUT_FILENO, KIOCSOUND, 0);
+    savedTerminal.sounding = 0;
+  }
+  char text[64];
+  size_t length = 0;
+  auto append = [&](const char* s) {
+    while (*s && length < sizeof text) text[length++] = *s++;
+  };
+  append("\x1b[0m\x1b[?7h\x1b[?25h");
+  if (savedTerminal.painter && savedTerminal.painter->HasPainted()) {
+    const int row = savedTerminal.painter->LastUsedRow();
+    if (row == 0) {
+      append("\x1b[H");
+    } else {
+      char number[3] = {static_cast<char>('0' + row / 10), static_cast<char>('0' + row % 10), 0};
+      append("\x1b[");
+      append(row >= 10 ? number : number + 1);
+      append(";1H\r\n");
+    }
+  }
+  WriteAllRaw(STDOUT_FILENO, text, length);
+  tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal.settings);
+}
+
+void OnEndSignal(int) { terminateRequested = 1; }
+void OnHangUpSignal(int) { hangUpRequested = 1; }
+void OnResizeSignal(int) { resizeRequested = 1; }
+
+// A crash: give the terminal back, then die of the same signal.
+void OnCrashSignal(int signal) {
+  RestoreSavedTerminal();
+  raise(signal);
+}
+
+void InstallHandler(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a signal must wake poll() and nanosleep() so that the flag is seen.
+  action.sa_flags = flags;
+  sigaction(signal, &action, nullptr);
+}
+
+bool NamesUtf8(const char* codeset) {
+  return codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+}
+
+// Whether the locale's character set is UTF-8. The program's own locale stays "C", so that no
+// library call treats code page 437 bytes as letters of some other character set.
+bool LocaleIsUtf8() {
+  const char* current = setlocale(LC_CTYPE, nullptr);
+  const std::string previous = current ? current : "C";
+  bool utf8 = false;
+  if (setlocale(LC_CTYPE, "")) {
+    utf8 = NamesUtf8(nl_langinfo(CODESET));
+  } else {
+    // The locale named is not installed: judge by its name.
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = getenv(name);
+      if (value && *value) {
+        const char* dot = strchr(value, '.');
+        std::string codeset = dot ? std::string(dot + 1) : std::string();
+        codeset = codeset.substr(0, codeset.find('@'));
+        utf8 = NamesUtf8(codeset.c_str());
+        break;
+      }
+    }
+  }
+  setlocale(LC_CTYPE, previous.c_str());
+  return utf8;
+}
+
+void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
+
+void AppendCursorPosition(std::string& out, int col, int row) {
+  out += "\x1b[";
+  AppendNumber(out, row);
+  out += ';';
+  AppendNumber(out, col);
+  out += 'H';
+}
+
+// SGR for a PC attribute; starts from 0 so that nothing of the previous colours remains.
+void AppendAttribute(std::string& out, uint8_t attribute) {
+  const int foreground = AnsiScreen::AnsiToPcColour(attribute & 0x07);  // PC to ANSI order
+  const int background = AnsiScreen::AnsiToPcColour((attribute >> 4) & 0x07);
+  out += "\x1b[0;";
+  if (attribute & 0x80) out += "5;";
+  AppendNumber(out, (attribute & 0x08 ? 90 : 30) + foreground);
+  out += ';';
+  AppendNumber(out, 40 + background);
+  out += 'm';
+}
+
+int64_t MonotonicNowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+// ---- TerminalPainter ----
+
+std::string TerminalPainter::Paint(const AnsiScreen& screen) {
+  std::string out;
+  const bool everything = !painted_;
+  if (everything) out += "\x1b[?7l\x1b[0m\x1b[2J";
+  int terminalCol = 0, terminalRow = 0;  // 0: not known
+  int terminalAttribute = -1;
+  bool drawn = false;
+  for (int row = 1; row <= AnsiScreen::kRows; ++row) {
+    for (int col = 1; col <= AnsiScreen::kColumns; ++col) {
+      const AnsiScreen::Cell& cell = screen.At(col, row);
+      AnsiScreen::Cell& shown = shown_[row - 1][col - 1];
+      if (!everything && cell == shown) continue;
+      if (!drawn) {
+        out += "\x1b[?25l";  // no cursor flying over the screen while it is drawn
+        drawn = true;
+      }
+      if (col != terminalCol || row != terminalRow) AppendCursorPosition(out, col, row);
+      if (cell.attribute != terminalAttribute) {
+        AppendAttribute(out, cell.attribute);
+        terminalAttribute = cell.attribute;
+      }
+      if (utf8_) {
+        out += Cp437ToUtf8(cell.glyph);
+      } else if (cell.glyph < 0x20) {
+        out += kControlStandIns[cell.glyph];
+      } else {
+        out += static_cast<char>(cell.glyph == 0x7F ? kHouseStandIn : cell.glyph);
+      }
+      shown = cell;
+      // With wrap off the terminal stays on the last column; position again after it.
+      terminalRow = row;
+      terminalCol = col < AnsiScreen::kColumns ? col + 1 : 0;
+    }
+  }
+  painted_ = true;
+  if (drawn || screen.CursorCol() != shownCol_ || screen.CursorRow() != shownRow_) {
+    AppendCursorPosition(out, screen.CursorCol(), screen.CursorRow());
+    if (drawn) out += "\x1b[?25h";
+    shownCol_ = screen.CursorCol();
+    shownRow_ = screen.CursorRow();
+  }
+  return out;
+}
+
+int TerminalPainter::LastUsedRow() const {
+  for (int row = AnsiScreen::kRows; row >= 1; --row) {
+    for (const AnsiScreen::Cell& cell : shown_[row - 1]) {
+      const bool blank = (cell.glyph == ' ' || cell.glyph == 0 || cell.glyph == 0xFF) &&
+                         (cell.attribute & 0x70) == 0;
+      if (!blank) return row;
+    }
+  }
+  return 0;
+}
+
+// ---- LinuxPlatform ----
+
+LinuxPlatform::LinuxPlatform() = default;
+
+LinuxPlatform::~LinuxPlatform() {
+  RestoreTerminal();
+  if (savedTerminal.painter == &painter_) savedTerminal.painter = nullptr;
+}
+
+void LinuxPlatform::Start() {
+  InstallHandler(SIGTERM, OnEndSignal, 0);
+  InstallHandler(SIGINT, OnEndSignal, 0);
+  InstallHandler(SIGHUP, OnHangUpSignal, 0);
+
+  interactive_ = false;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;
+  termios settings{};
+  if (tcgetattr(STDIN_FILENO, &settings) != 0) return;
+  savedTerminal.settings = settings;
+
+  // Raw: every key reaches the program as its bytes, nothing is echoed, no key raises a signal,
+  // and output goes as written (LF stays LF). VMIN and VTIME 0 make read() return at once, so
+  // the program reads without blocking and without changing the file's flags, which it shares
+  // with the shell.
+  settings.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  settings.c_oflag &= ~OPOST;
+  settings.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  settings.c_cflag &= ~(CSIZE | PARENB);
+  settings.c_cflag |= CS8;
+  settings.c_cc[VMIN] = 0;
+  settings.c_cc[VTIME] = 0;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &settings) != 0) return;
+
+  painter_.SetUtf8(LocaleIsUtf8());
+  savedTerminal.painter = &painter_;
+  savedTerminal.raw = 1;
+  interactive_ = true;
+
+  static bool exitRestoreInstalled = false;
+  if (!exitRestoreInstalled) {
+    std::atexit(RestoreSavedTerminal);
+    // std::terminate ends in abort(), so SIGABRT covers uncaught exceptions as well.
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+      InstallHandler(signal, OnCrashSignal, SA_RESETHAND | SA_NODEFER);
+    }
+    exitRestoreInstalled = true;
+  }
+  InstallHandler(SIGWINCH, OnResizeSignal, 0);
+}
+
+void LinuxPlatform::RestoreTerminal() {
+  RestoreSavedTerminal();
+  interactive_ = false;
+}
+
+void LinuxPlatform::WriteToTerminal(const std::string& bytes) {
+  if (bytes.empty()) return;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd out{STDOUT_FILENO, POLLOUT, 0};
+        poll(&out, 1, 1000);
+        continue;
+      }
+      // The terminal is gone (EIO after its hang-up): the local screen goes nowhere now.
+      KeyboardLost();
+      return;
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+void LinuxPlatform::ShowLocalScreen() {
+  if (!interactive_) return;
+  if (resizeRequested) {
+    resizeRequested = 0;
+    painter_.Invalidate();
+  }
+  WriteToTerminal(painter_.Paint(LocalScreen()));
+}
+
+void LinuxPlatform::KeyboardLost() {
+  // Without its terminal the program runs on as if started without one; its settings cannot be
+  // given back to a terminal that is gone.
+  savedTerminal.raw = 0;
+  interactive_ = false;
+}
+
+void LinuxPlatform::ActOnSignals() {
+  if (resizeRequested) ShowLocalScreen();
+  if (terminateRequested) {
+    terminateRequested = 0;
+    EndProgram(0);
+  }
+  if (hangUpRequested) {
+    hangUpRequested = 0;
+    if (uart_.Fd() >= 0) {
+      uart_.ForceHangUp();  // the door notices the lost carrier and ends through its log
+    } else {
+      EndProgram(0);
+    }
+  }
+}
+
+void LinuxPlatform::ReadKeyboard() {
+  if (!interactive_ || keys_.KeyWaiting()) return;
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  if (poll(&in, 1, 0) <= 0) return;
+  if (in.revents & POLLIN) {
+    // At most what the decoder holds, so no key is lost; the rest waits in the terminal.
+    char bytes[KeyDecoder::kKeyCapacity];
+    const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (n > 0) {
+      keys_.Feed(std::string_view(bytes, static_cast<size_t>(n)), MonotonicMs());
+      return;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    KeyboardLost();  // end of file or an error: the terminal hung up
+    return;
+  }
+  if (in.revents & (POLLHUP | POLLERR | POLLNVAL)) KeyboardLost();
+}
+
+bool LinuxPlatform::LocalKeyPressed() {
+  ActOnSignals();
+  ReadKeyboard();
+  keys_.Tick(MonotonicMs());
+  return keys_.KeyWaiting();
+}
+
+uint8_t LinuxPlatform::ReadLocalKey() {
+  if (!keys_.KeyWaiting()) LocalKeyPressed();
+  return keys_.NextKey();
+}
+
+void LinuxPlatform::Tone(int hz, int ms) {
+  bool sounding = false;
+  if (interactive_ && speaker_ && hz > 0) {
+    const int divisor = std::clamp(kTimerHz / hz, 1, 65535);
+    if (ioctl(STDOUT_FILENO, KIOCSOUND, divisor) == 0) {
+      sounding = true;
+      savedTerminal.sounding = 1;
+    } else {
+      speaker_ = false;  // not a Linux console: silent from now on
+    }
+  }
+  Pause(ms);
+  if (sounding) {
+    ioctl(STDOUT_FILENO, KIOCSOUND, 0);
+    savedTerminal.sounding = 0;
+  }
+}
+
+WallClock LinuxPlatform::Now() {
+  const time_t seconds = time(nullptr);
+  tm local{};
+  localtime_r(&seconds, &local);
+  WallClock clock;
+  clock.year = local.tm_year + 1900;
+  clock.month = local.tm_mon + 1;
+  clock.day = local.tm_mday;
+  clock.hour = local.tm_hour;
+  clock.minute = local.tm_min;
+  clock.second = local.tm_sec;
+  return clock;
+}
+
+int64_t LinuxPlatform::MonotonicMs() { return MonotonicNowMs(); }
+
+void LinuxPlatform::Pause(int ms) {
+  ActOnSignals();
+  uart_.Service();
+  if (ms > 0) {
+    timespec wanted{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+    timespec left{};
+    while (nanosleep(&wanted, &left) != 0 && errno == EINTR) {
+      ActOnSignals();
+      wanted = left;
+    }
+  }
+  uart_.Service();
+}
+
+void LinuxPlatform::WaitForInput(int ms) {
+  ActOnSignals();
+  uart_.Service();
+  const int64_t deadline = MonotonicMs() + std::max(ms, 0);
+  for (;;) {
+    const int64_t now = MonotonicMs();
+    keys_.Tick(now);
+    if (keys_.KeyWaiting() || now >= deadline) break;
+
+    // A lone ESC is decided when its time is up, not at the end of the whole wait.
+    int64_t until = deadline;
+    if (keys_.Deadline() >= 0) until = std::min(until, std::max(keys_.Deadline(), now));
+    pollfd watched[2];
+    nfds_t count = 0;
+    if (interactive_) watched[count++] = pollfd{STDIN_FILENO, POLLIN, 0};
+    const int uartFd = uart_.Fd();
+    const short uartEvents = uart_.PollEvents();
+    if (uartFd >= 0 && uartEvents != 0) watched[count++] = pollfd{uartFd, uartEvents, 0};
+    const int ready = poll(watched, count, static_cast<int>(until - now));
+    if (ready < 0) {
+      if (errno != EINTR) break;
+      const bool hangUp = hangUpRequested;
+      ActOnSignals();
+      if (hangUp) break;  // the carrier is gone now: let the program see it
+      continue;
+    }
+    if (ready == 0) continue;  // a lone ESC's time, or the end of the wait
+    bool serialEvent = false;
+    for (nfds_t i = 0; i < count; ++i) {
+      if (watched[i].revents == 0) continue;
+      if (watched[i].fd == STDIN_FILENO) {
+        ReadKeyboard();
+      } else {
+        uart_.Service();
+        // Output leaving is no reason to stop waiting; input or a hang-up is.
+        serialEvent = (watched[i].revents & ~POLLOUT) != 0;
+      }
+    }
+    if (serialEvent) break;
+  }
+  uart_.Service();
+}
+
+void LinuxPlatform::Exit(int code) {
+  RestoreTerminal();
+  std::exit(code);
+}
+
+int RunWithLinuxPlatform(int (*entry)(int, char**), int argc, char** argv) {
+  static LinuxPlatform platform;
+  platform.Start();
+  InstallPlatform(&platform);
+  EndProgram(entry(argc, argv));
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The machine as the programs see it: console, keyboard, speaker, clock, waiting and program
+// end. Game code calls the free functions below; they forward to the active Platform, which is
+// the Linux one (linux_platform.cpp) in the programs and the test double (tests/harness) in
+// tests. Files are reached through text_file.h, the serial hardware through uart_hardware.h.
+#include <cstdint>
+#include <string_view>
+
+class AnsiScreen;
+class UartHardware;
+
+struct WallClock {
+  int year = 1995, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  // The local screen model changed (console stream or direct output): show it.
+  virtual void ShowLocalScreen() = 0;
+  // The console stream received these bytes (before ShowLocalScreen); for observers.
+  virtual void ConsoleWritten(std::string_view) {}
+  // True when a byte of the local keyboard waits. Two-byte keys arrive as NUL, then scan code.
+  virtual bool LocalKeyPressed() = 0;
+  // The next local key byte; 0 when none waits (callers ask LocalKeyPressed first).
+  virtual uint8_t ReadLocalKey() = 0;
+  // Speaker on at hz for ms, then off. The duration always elapses.
+  virtual void Tone(int hz, int ms) = 0;
+  virtual WallClock Now() = 0;
+  virtual int64_t MonotonicMs() = 0;
+  // Sleeps ms milliseconds; pending output reaches the caller first.
+  virtual void Pause(int ms) = 0;
+  // Blocks until a local key, a serial event or ms milliseconds have passed.
+  virtual void WaitForInput(int ms) = 0;
+  virtual UartHardware& SerialHardware() = 0;
+  // Leaves the program after the exit chain has run (EndProgram calls it).
+  [[noreturn]] virtual void Exit(int code) = 0;
+};
+
+// Installs the implementation every call below forwards to; returns the previous one.
+Platform* InstallPlatform(Platform* platform);
+Platform& ActivePlatform();
+
+// The local screen: what the console stream and the direct output have drawn.
+AnsiScreen& LocalScreen();
+
+// Console stream: ANSI text in code page 437, interpreted into the local screen.
+void ConsoleWrite(std::string_view text);
+
+// Direct local output for sysop-only text: PC palette colours (fg 0-15, bg 0-7), written at
+// (col, row) without moving the console stream's cursor and never sent to the caller.
+void LocalWrite(int col, int row, int fg, int bg, std::string_view text);
+void LocalClearScreen();
+
+bool LocalKeyPressed();
+uint8_t ReadLocalKey();
+void Tone(int hz, int ms);
+WallClock Now();
+int64_t MonotonicMs();
+void Pause(int ms);
+void WaitForInput(int ms);
+
+// The exit chain, as the DOS run-time kept it: one procedure pointer. A subsystem that must
+// clean up saves the previous value and installs its own; when its procedure runs it puts the
+// saved value back, and EndProgram goes on with that one until none is left.
+using ExitProcedure = void (*)();
+extern ExitProcedure ExitProc;
+
+// Every end of a program goes through here: runs the exit chain, then leaves.
+[[noreturn]] void EndProgram(int code);

@@ -1,0 +1,232 @@
+#include "platform/text_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+std::string DirectoryOf(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
+  return std::string(path.substr(0, slash));
+}
+
+std::string_view NameOf(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  if (pattern.empty()) return name.empty();
+  if (pattern[0] == '*') {
+    for (std::size_t skip = 0; skip <= name.size(); ++skip)
+      if (WildcardMatch(pattern.substr(1), name.substr(skip))) return true;
+    return false;
+  }
+  if (name.empty()) return false;
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+  if (pattern[0] != '?' && lower(pattern[0]) != lower(name[0])) return false;
+  return WildcardMatch(pattern.substr(1), name.substr(1));
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ResolvePath(std::string_view path) {
+  std::string exact(path);
+  struct stat info {};
+  if (::stat(exact.c_str(), &info) == 0) return exact;
+  std::string directory = DirectoryOf(path);
+  std::string name(NameOf(path));
+  if (name.empty()) return exact;
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return exact;
+  std::string found;
+  while (dirent* entry = ::readdir(listing)) {
+    if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(listing);
+  if (found.empty()) return exact;
+  std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? found : std::string(path.substr(0, slash + 1)) + found;
+}
+
+bool FileExists(std::string_view path) {
+  struct stat info {};
+  return ::stat(ResolvePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool ReadWholeFile(std::string_view path, std::string& bytes) {
+  bytes.clear();
+  std::string resolved = ResolvePath(path);
+  int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return true;
+}
+
+bool TextFileReader::Open(std::string_view path) {
+  position_ = 0;
+  return ReadWholeFile(path, bytes_);
+}
+
+bool TextFileReader::ReadLine(std::string& line) {
+  line.clear();
+  if (AtEnd()) return false;
+  std::size_t end = bytes_.find('\n', position_);
+  std::size_t next = end == std::string::npos ? bytes_.size() : end + 1;
+  if (end == std::string::npos) end = bytes_.size();
+  if (end > position_ && bytes_[end - 1] == '\r') --end;
+  line.assign(bytes_, position_, std::min(end - position_, kMaxLineLength));
+  position_ = next;
+  return true;
+}
+
+void TextFileReader::Close() {
+  bytes_.clear();
+  position_ = 0;
+}
+
+TextFileWriter::~TextFileWriter() { Abandon(); }
+
+void TextFileWriter::Abandon() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    ::unlink(temporary_.c_str());
+  }
+  fd_ = -1;
+}
+
+bool TextFileWriter::Create(std::string_view path) {
+  Abandon();
+  failed_ = false;
+  pending_.clear();
+  target_ = ResolvePath(path);
+  std::string directory = DirectoryOf(target_);
+  temporary_ = directory + "/." + std::string(NameOf(target_)) + ".XXXXXX";
+  fd_ = ::mkstemp(temporary_.data());
+  if (fd_ < 0) {
+    failed_ = true;
+    return false;
+  }
+  // The new file keeps the old one's permissions, or gets the usual ones for a new file.
+  struct stat old {};
+  mode_t mode;
+  if (::stat(target_.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd_, mode);
+  return true;
+}
+
+void TextFileWriter::Write(std::string_view text) {
+  if (fd_ < 0) return;
+  pending_.append(text);
+  if (pending_.size() >= 8192) {
+    if (!WriteAll(fd_, pending_)) failed_ = true;
+    pending_.clear();
+  }
+}
+
+void TextFileWriter::WriteLine(std::string_view text) {
+  Write(text);
+  Write("\r\n");
+}
+
+bool TextFileWriter::Commit() {
+  if (fd_ < 0) return false;
+  if (!WriteAll(fd_, pending_)) failed_ = true;
+  pending_.clear();
+  if (::fsync(fd_) != 0) failed_ = true;
+  if (failed_) {
+    Abandon();
+    return false;
+  }
+  ::close(fd_);
+  fd_ = -1;
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    ::unlink(temporary_.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool AppendToFile(std::string_view path, std::string_view bytes) {
+  std::string resolved = ResolvePath(path);
+  int fd = ::open(resolved.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes);
+  ::close(fd);
+  return ok;
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+}
+
+bool FileLock::Acquire(std::string_view lockPath) {
+  if (fd_ >= 0) return true;
+  std::string path = ResolvePath(lockPath);
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ < 0) return false;
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      ::close(fd_);
+      fd_ = -1;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> FindFiles(std::string_view directory, std::string_view pattern) {
+  std::vector<std::string> names;
+  std::string dir(directory.empty() ? "." : directory);
+  DIR* listing = ::opendir(dir.c_str());
+  if (listing == nullptr) return names;
+  while (dirent* entry = ::readdir(listing)) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (WildcardMatch(pattern, name)) names.emplace_back(name);
+  }
+  ::closedir(listing);
+  return names;
+}

@@ -1,0 +1,148 @@
+#include "records/record_file.h"
+
+#include "door/drop_file.h"
+#include "platform/text_file.h"
+
+std::string CallerBest;
+
+namespace {
+
+constexpr std::string_view kEntrySeparator = "  ";
+constexpr std::string_view kNoBestGame = "N/A";
+
+std::string EntryText(std::string_view name, std::string_view scoreText) {
+  std::string text(name);
+  text += kEntrySeparator;
+  text += scoreText;
+  return text;
+}
+
+}  // namespace
+
+RecordLine SplitRecordLine(std::string_view line) {
+  RecordLine parts;
+  std::size_t separator = line.find(kEntrySeparator);
+  if (separator == std::string_view::npos) {
+    if (line.size() > 1) parts.ScoreText = std::string(line.substr(1, 2));
+    return parts;
+  }
+  parts.Name = std::string(line.substr(0, separator));
+  parts.ScoreText = std::string(line.substr(separator + kEntrySeparator.size(), 2));
+  return parts;
+}
+
+int ScoreValue(std::string_view scoreText) {
+  if (scoreText.empty()) return 0;
+  int value = 0;
+  for (char c : scoreText) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+std::string RecordFileName(std::string_view courseNumber) {
+  return "Course" + std::string(courseNumber) + ".dat";
+}
+
+std::string RecordLockName(std::string_view courseNumber) {
+  return "Course" + std::string(courseNumber) + ".lck";
+}
+
+std::string HoleOneFileName(std::string_view courseNumber) {
+  return "course" + std::string(courseNumber) + ".001";
+}
+
+std::string CourseNameOfHeader(std::string_view headerLine) {
+  std::size_t colon = headerLine.find(':');
+  if (colon == std::string_view::npos) return std::string();
+  return std::string(headerLine.substr(0, colon));
+}
+
+std::string CallerFullName() { return CallerInfo.FirstName + " " + CallerInfo.LastName; }
+
+void LoadCallerBest(std::string_view courseNumber) {
+  CallerBest = std::string(kNoBestGame);
+  TextFileReader reader;
+  if (!reader.Open(RecordFileName(courseNumber))) return;
+  const std::string fullName = CallerFullName();
+  std::string line;
+  while (reader.ReadLine(line)) {
+    RecordLine parts = SplitRecordLine(line);
+    if (parts.Name == fullName) {
+      CallerBest = parts.ScoreText;
+      break;
+    }
+  }
+  reader.Close();
+}
+
+std::vector<std::string> MergeRecord(std::string_view courseName,
+                                     const std::vector<RecordLine>& entries,
+                                     std::string_view fullName, int roundTotal) {
+  const std::string newEntry = EntryText(fullName, std::to_string(roundTotal));
+  std::vector<std::string> lines;
+  lines.emplace_back(courseName);
+  bool placed = false;
+  for (const RecordLine& entry : entries) {
+    int value = ScoreValue(entry.ScoreText);
+    if (!placed && value == 0) {
+      // An entry without a usable score gives way to the new game.
+      lines.push_back(newEntry);
+      placed = true;
+      continue;
+    }
+    if (!placed && roundTotal <= value) {
+      lines.push_back(newEntry);
+      placed = true;
+      // The old entry is still looked at below: it is the caller's older game, or it moves down.
+    }
+    if (entry.Name == fullName && placed) continue;
+    lines.push_back(EntryText(entry.Name, entry.ScoreText));
+    // The caller's own better game stays, and the new one is not written after it.
+    if (entry.Name == fullName) placed = true;
+  }
+  if (!placed) lines.push_back(newEntry);
+  return lines;
+}
+
+void UpdateRecords(std::string_view courseNumber, int roundTotal) {
+  // The course name comes from hole 1 every time, so that a course renamed in the editor shows
+  // its new name. Without it there is no sound first line: the record file is left alone.
+  TextFileReader hole;
+  if (!hole.Open(HoleOneFileName(courseNumber))) return;
+  std::string header;
+  hole.ReadLine(header);
+  hole.Close();
+  const std::string courseName = CourseNameOfHeader(header);
+
+  // Held until the new file is in place. Should the lock file itself be unusable the update
+  // goes on without it: a game kept at some risk is better than a game dropped for sure.
+  FileLock lock;
+  lock.Acquire(RecordLockName(courseNumber));
+
+  const std::string recordPath = RecordFileName(courseNumber);
+  std::vector<RecordLine> entries;
+  TextFileReader reader;
+  if (reader.Open(recordPath)) {
+    std::string line;
+    reader.ReadLine(line);  // the old course name, replaced by the one just read
+    do {
+      reader.ReadLine(line);  // past the end this is an empty line, an entry of score 0
+      entries.push_back(SplitRecordLine(line));
+    } while (static_cast<int>(entries.size()) < kRecordEntriesRead && !reader.AtEnd());
+    reader.Close();
+  } else if (FileExists(recordPath)) {
+    // There but unreadable: rewriting it from nothing would throw its games away.
+    return;
+  }
+
+  TextFileWriter writer;
+  if (!writer.Create(recordPath)) return;
+  for (const std::string& line : MergeRecord(courseName, entries, CallerFullName(), roundTotal))
+    writer.WriteLine(line);
+  // A failed commit leaves the old file in place; the round goes on to its scorecard either way.
+  writer.Commit();
+}
+
+void ResetRecordFile() { CallerBest.clear(); }

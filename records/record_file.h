@@ -1,0 +1,61 @@
+#pragma once
+// The best-game record file "Course<n>.dat" of each course: line 1 the course name, then one
+// line per entry, best first, "<player name>  <score>". Shared by every node and the course
+// editor; the game reads it at the start of a round and merges the round into it at the end.
+#include <string>
+#include <string_view>
+#include <vector>
+
+// UpdateRecords reads back at most this many entries; a sixth line, written when a game is worse
+// than all of them, lasts until the next update of the course.
+constexpr int kRecordEntriesRead = 5;
+
+// One entry line cut at its first two consecutive spaces. Without two consecutive spaces the
+// name is empty and the score text is the line's second and third characters.
+struct RecordLine {
+  std::string Name;
+  std::string ScoreText;  // at most two characters
+};
+
+RecordLine SplitRecordLine(std::string_view line);
+
+// The value of a score text: its decimal digits, or 0 when it is empty or holds anything else.
+int ScoreValue(std::string_view scoreText);
+
+// File names of a course, from its course number text used exactly as stored.
+std::string RecordFileName(std::string_view courseNumber);  // "Course<n>.dat"
+std::string RecordLockName(std::string_view courseNumber);  // "Course<n>.lck"
+std::string HoleOneFileName(std::string_view courseNumber); // "course<n>.001"
+
+// The course name of a hole header: the text before its first ":" (empty without one).
+std::string CourseNameOfHeader(std::string_view headerLine);
+
+// CallerInfo's first name, a space, its last name: the player name of the record files.
+std::string CallerFullName();
+
+// The caller's score on the course being played as the record file holds it (at most two
+// characters), or "N/A" without an entry. Shown as "Your Best Game" during the round.
+extern std::string CallerBest;
+
+// Sets CallerBest from the record file of the course, looking at every line (the course-name
+// line and a sixth entry included). The round's own scores (HoleScores, ScoreTexts) are zeroed
+// by their owner at the same moment, before this is called.
+void LoadCallerBest(std::string_view courseNumber);
+
+// The merge of one finished game into the entries read back from a record file (the first
+// kRecordEntriesRead at most, in file order): the whole new file, course name first. The list
+// stays in ascending order, a tie puts the newer game first, the caller's name stays once, and
+// an entry whose score is 0 or not a number, met before the new game has its place, gives way
+// to it.
+std::vector<std::string> MergeRecord(std::string_view courseName,
+                                     const std::vector<RecordLine>& entries,
+                                     std::string_view fullName, int roundTotal);
+
+// Merges the caller's finished round into the record file of the course, with the course name
+// taken again from its hole-1 file. The read, merge and rewrite happen under an exclusive lock
+// on "Course<n>.lck", and the new file replaces the old one whole, so that two nodes finishing
+// together both keep their games. When hole 1 cannot be read or the file cannot be written,
+// the record file stays as it was and the round goes on to its scorecard.
+void UpdateRecords(std::string_view courseNumber, int roundTotal);
+
+void ResetRecordFile();

@@ -1,0 +1,218 @@
+#include "door/drop_file.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// A drop file of CR LF lines, the listed line numbers holding the given text, the others empty.
+std::string Lines(const std::map<int, std::string>& texts, int lineCount) {
+  std::string file;
+  for (int line = 1; line <= lineCount; ++line) {
+    auto found = texts.find(line);
+    if (found != texts.end()) file += found->second;
+    file += "\r\n";
+  }
+  return file;
+}
+
+// A fixed PCBOARD.SYS record of `size` bytes: the texts at their 1-based positions, spaces
+// elsewhere.
+std::string Record(std::size_t size, const std::map<std::size_t, std::string>& texts) {
+  std::string record(size, ' ');
+  for (const auto& [position, text] : texts) record.replace(position - 1, text.size(), text);
+  return record.substr(0, size);
+}
+
+using Fields = std::tuple<std::string, std::string, std::string, std::string, std::string, int>;
+
+Fields FieldsOf(const CallerInfoRecord& info) {
+  return {info.FirstName, info.LastName, info.ConnectSpeed, info.GraphicsFlag,
+          info.MinutesAllowed, info.ConnectRate};
+}
+
+struct DropCase {
+  const char* name;
+  const char* bbsType;
+  std::string bytes;
+  Fields expected;  // FirstName, LastName, ConnectSpeed, GraphicsFlag, MinutesAllowed, ConnectRate
+};
+
+void ExpectCases(const std::vector<DropCase>& cases) {
+  for (const DropCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FieldsOf(ParseDropFile(c.bbsType, c.bytes)), c.expected);
+  }
+}
+
+TEST(ParseDropFile, SevenLayouts) {
+  const std::string pcbName = "JOHN SMITH               ";  // 25 characters, padded
+  ExpectCases({
+      // DORINFO1.DEF
+      {"qbbs remote", "1",
+       Lines({{5, "38400 BAUD,N,8,1"}, {7, "JOHN"}, {8, "SMITH"}, {10, "1"}, {12, "45"}}, 13),
+       {"JOHN", "SMITH", "3840", "1", "45", 38400}},
+      {"qbbs local", "1",
+       Lines({{5, "0 BAUD,N,8,1"}, {7, "SYSOP"}, {8, "JONES"}, {10, "0"}, {12, "1440"}}, 13),
+       {"SYSOP", "JONES", "0 BA", "0", "144", 0}},
+      {"qbbs long names", "1",
+       Lines({{5, "2400 BAUD"}, {7, "BARTHOLOMEWJAMES"}, {8, "VANDERBILTWORTHINGTON"},
+              {10, "1"}, {12, "30"}}, 12),
+       {"BARTHOLOMEWJAME", "VANDERBILTWORTH", "2400", "1", "30", 2400}},
+      {"qbbs short", "1", Lines({{5, "9600 BAUD"}}, 6), {"", "", "9600", "", "", 9600}},
+
+      // PCBOARD.SYS of PCB 12.x
+      {"pcb12 remote", "2", Record(128, {{11, "2400"}, {15, pcbName}, {57, "-1"}}),
+       {"JOHN", "SMITH", "2400", "1", "30", 0}},
+      {"pcb12 local", "2", Record(128, {{11, "Local"}, {15, pcbName}, {57, " 0"}}),
+       {"JOHN", "SMITH", "0 BA", " 0", "30", 0}},
+      {"pcb12 one word", "2", Record(128, {{11, "9600"}, {15, "CHER"}, {57, "-1"}}),
+       {"CHER", "", "9600", "1", "30", 0}},
+      {"pcb12 name fills field", "2",
+       Record(128, {{11, "9600"}, {15, "JOHNATHAN Q SMITHERSONSSSXYZ"}, {57, "-1"}}),
+       {"JOHNATHAN", "", "9600", "1", "30", 0}},
+      {"pcb12 short", "2", Record(20, {{11, "1440"}, {15, "JOHN SMITH"}}),
+       {"JOHN", "", "1440", "", "30", 0}},
+
+      // PCBOARD.SYS of PCB 14.x
+      {"pcb14 remote", "3", Record(128, {{12, "1"}, {19, "9600"}, {85, "MARY JONES"}}),
+       {"MARY", "JONES", "9600", "1", "30", 0}},
+      {"pcb14 local", "3", Record(128, {{12, "0"}, {19, "Local"}, {85, "MARY JONES"}}),
+       {"MARY", "JONES", "0 BA", "0", "30", 0}},
+      {"pcb14 one word", "3", Record(128, {{12, "1"}, {19, "2400"}, {85, "CHER"}}),
+       {"CHER", "", "2400", "1", "30", 0}},
+      {"pcb14 short", "3", Record(50, {{12, "1"}, {19, "2400"}}),
+       {"", "", "2400", "1", "30", 0}},
+
+      // CALLINFO.BBS
+      {"wildcat2 remote", "4",
+       Lines({{1, "JOHN VANDERBILTWORTHINGTON"}, {2, "4"}, {5, "60"}, {6, "1"},
+              {28, "REMOTE"}}, 30),
+       {"JOHN", "VANDERBILTWORTH", "1920", "1", "60", 19200}},
+      {"wildcat2 local", "4",
+       Lines({{1, "JOHN SMITH"}, {2, "3"}, {5, "60"}, {6, "0"}, {28, "LOCAL"}}, 30),
+       {"JOHN", "SMITH", "0 BA", "0", "60", 0}},
+      {"wildcat2 one word", "4", Lines({{1, "CHER"}, {2, "1"}, {28, "REMOTE"}}, 28),
+       {"", "CHER", " 300", "", "", 300}},
+      {"wildcat2 unknown speed code", "4", Lines({{1, "JOHN SMITH"}, {2, "9"}}, 28),
+       {"JOHN", "SMITH", "", "", "", 0}},
+      {"wildcat2 short", "4", Lines({{1, "JOHN SMITH"}, {2, "0"}, {5, "20"}}, 5),
+       {"JOHN", "SMITH", "2400", "", "20", 2400}},
+
+      // SFDOORS.DAT
+      {"spitfire remote", "5",
+       Lines({{2, "JOHN SMITH"}, {5, "14400"}, {7, "90"}, {10, "TRUE"}}, 12),
+       {"JOHN", "SMITH", "1440", "1", "90", 14400}},
+      {"spitfire local", "5", Lines({{2, "JOHN SMITH"}, {5, "0"}, {7, "90"}, {10, "FALSE"}}, 12),
+       {"JOHN", "SMITH", "0 BA", "0", "90", 0}},
+      {"spitfire one word", "5", Lines({{2, "CHER"}, {5, "2400"}, {10, "YES"}}, 10),
+       {"", "CHER", "2400", "", "", 2400}},
+      {"spitfire short", "5", Lines({{2, "JOHN SMITH"}}, 3), {"JOHN", "SMITH", "", "", "", 0}},
+
+      // DOOR.SYS
+      {"wildcat3 remote", "6",
+       Lines({{1, "COM2:"}, {2, "57600"}, {10, "JOHN SMITH"}, {19, "120"}, {20, "GR"}}, 30),
+       {"JOHN", "SMITH", "5760", "1", "120", 57600}},
+      {"wildcat3 COM0 is local whatever the speed", "6",
+       Lines({{1, "COM0:"}, {2, "38400"}, {10, "JOHN SMITH"}, {19, "120"}, {20, "NG"}}, 30),
+       {"JOHN", "SMITH", "0 BA", "0", "120", 0}},
+      {"wildcat3 Local speed", "6",
+       Lines({{1, "COM1:"}, {2, "Local"}, {10, "JOHN SMITH"}, {20, "XY"}}, 20),
+       {"JOHN", "SMITH", "0 BA", "XY", "", 0}},
+      {"wildcat3 LOCAL speed", "6", Lines({{1, "COM1:"}, {2, "LOCAL"}}, 2),
+       {"", "", "0 BA", "", "", 0}},
+      {"wildcat3 one word", "6", Lines({{1, "COM1:"}, {2, "2400"}, {10, "CHER"}}, 20),
+       {"", "CHER", "2400", "", "", 2400}},
+      {"wildcat3 short", "6", Lines({{1, "COM1:"}, {2, "9600"}}, 4),
+       {"", "", "9600", "", "", 9600}},
+
+      // CHAIN.TXT
+      {"wwiv remote", "7",
+       Lines({{2, "JOHN FITZWILLIAM-VANDERBILTWORTH"}, {14, "1"}, {15, "1"},
+              {16, "   1234.56"}, {20, "38400"}}, 22),
+       {"JOHN", "FITZWILLIAM-VANDERBILTWOR", "3840", "1", "20", 38400}},
+      {"wwiv local", "7",
+       Lines({{2, "JOHN SMITH"}, {14, "0"}, {15, "0"}, {16, "3600"}, {20, "38400"}}, 22),
+       {"JOHN", "SMITH", "0 BA", "0", "60", 0}},
+      {"wwiv one word", "7", Lines({{2, "CHER"}, {15, "1"}, {16, "600"}, {20, "2400"}}, 20),
+       {"", "CHER", "2400", "", "10", 2400}},
+      {"wwiv short", "7", Lines({{2, "JOHN SMITH"}}, 10), {"JOHN", "SMITH", "", "", "0", 0}},
+  });
+}
+
+TEST(ParseDropFile, UnknownTypeReadsNothing) {
+  for (const char* type : {"8", "0", "", "11"}) {
+    SCOPED_TRACE(type);
+    EXPECT_EQ(FieldsOf(ParseDropFile(type, Lines({{5, "2400 BAUD"}, {7, "JOHN"}}, 12))),
+              Fields("", "", "", "", "", 0));
+  }
+}
+
+// The record is cut by position from the start of the file: CR, LF and NUL inside it are data
+// and do not end it.
+TEST(ParseDropFile, PcboardRecordHoldsLineEndsAndNuls) {
+  std::string pcb12 = Record(128, {{11, "2400"}, {15, "JOHN SMITH"}, {57, "-1"}});
+  pcb12.replace(4, 2, "\r\n");
+  pcb12[40] = '\0';
+  pcb12.replace(50, 2, "\n\x1a");
+  EXPECT_EQ(FieldsOf(ParseDropFile("2", pcb12)), Fields("JOHN", "SMITH", "2400", "1", "30", 0));
+
+  std::string pcb14 = Record(128, {{12, "1"}, {19, "9600"}, {85, "MARY JONES"}});
+  pcb14.replace(0, 2, "\r\n");
+  pcb14.replace(30, 3, std::string("\0\r\n", 3));
+  EXPECT_EQ(FieldsOf(ParseDropFile("3", pcb14)), Fields("MARY", "JONES", "9600", "1", "30", 0));
+}
+
+// Control bytes go after the cut: a name cut to 15 characters may come out shorter.
+TEST(ParseDropFile, NamesLoseControlBytes) {
+  ExpectCases({
+      {"qbbs", "1", Lines({{5, "2400"}, {7, "AB\aCDEFGHIJKLMNOP"}, {8, "SM\x7fITH\x1b"}}, 12),
+       {"ABCDEFGHIJKLMN", "SMITH", "2400", "", "", 2400}},
+      {"wildcat2", "4", Lines({{1, "JO\x01HN SMITH\t"}, {2, "2"}}, 2),
+       {"JOHN", "SMITH", "1200", "", "", 1200}},
+      {"pcb12", "2", Record(64, {{11, "2400"}, {15, "\x02JOHN SM\x0eITH"}, {57, "-1"}}),
+       {"JOHN", "SMITH", "2400", "1", "30", 0}},
+      {"wwiv", "7", Lines({{2, "JOHN\x7f SMITH\r\r"}, {20, "2400"}}, 20),
+       {"JOHN", "SMITH", "2400", "", "0", 2400}},
+  });
+}
+
+TEST(ParseDropFile, ChainSecondsWholePartInMinutes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1234.0", "20"},  {"   1234.56", "20"}, {"1234", "20"},   {"1234.", "20"},
+      {"3600.999", "60"}, {"59", "0"},         {"1234.0 ", "20"}, {"", "0"},
+      {"abc", "0"},      {"12.3.4", "0"},      {"-600", "0"},    {".5", "0"},
+      {"12a.0", "0"},    {"99999999999999", "0"},
+  };
+  for (const auto& [seconds, minutes] : cases) {
+    SCOPED_TRACE(seconds);
+    EXPECT_EQ(ParseDropFile("7", Lines({{15, "1"}, {16, seconds}}, 20)).MinutesAllowed, minutes);
+  }
+}
+
+TEST(ParseDropFile, LinesEndedByLfOrCrLfAndOfAnyLength) {
+  std::string longLine(400, 'x');
+  std::string doorSys = "COM1:\n9600\r\n" + longLine + "\n\n\n\n\n\n\nJOHN SMITH\r\n";
+  CallerInfoRecord info = ParseDropFile("6", doorSys);
+  EXPECT_EQ(info.ConnectSpeed, "9600");
+  EXPECT_EQ(info.FirstName, "JOHN");
+  EXPECT_EQ(info.LastName, "SMITH");
+}
+
+TEST(IntegerValue, DigitsAfterLeadingSpacesOnly) {
+  const std::pair<const char*, int> cases[] = {
+      {"1440", 1440}, {" 300", 300},   {"007", 7},         {"32767", 32767}, {"0", 0},
+      {"0 BA", 0},    {"", 0},         {"   ", 0},        {"100 ", 0},      {"12a", 0},
+      {"-5", 0},      {"+5", 0},       {"32768", 0},      {"99999999999", 0},
+  };
+  for (const auto& [text, value] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(IntegerValue(text), value);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The clock check during play: warnings with their bells, time up, midnight, the status bar.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "door/clock.h"
+#include "door/drop_file.h"
+#include "door/terminal.h"
+#include "platform/ansi_screen.h"
+#include "serial/uart_driver.h"
+#include "tests/harness/door_session.h"
+
+namespace {
+
+class ClockCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CallerInfo.FirstName = "Ann";
+    CallerInfo.LastName = "Smith";
+    CallerInfo.ConnectSpeed = "9600";
+    CallerInfo.MinutesAllowed = "30";
+    ASSERT_EQ(OpenPort(1), 0);
+    door.SetClock(10, 0, 0);
+    SetTimeLimit();
+    InPlay = true;
+  }
+
+  // The clock check at a given time of day, as a key wait would call it; returns what was
+  // shown on row 1 while each pause held it.
+  std::vector<std::string> CheckAt(int hour, int minute) {
+    door.SetClock(hour, minute, 0);
+    std::vector<std::string> held;
+    door.Platform().OnPause = [&](int) { held.push_back(door.Text(1, 14, 24)); };
+    CheckClock();
+    return held;
+  }
+
+  int Bells() {
+    std::string sent = door.Platform().Uart().TakeSent();
+    return static_cast<int>(std::count(sent.begin(), sent.end(), '\a'));
+  }
+
+  DoorSession door;
+};
+
+TEST_F(ClockCheck, TimeLimitKeepsTwoMinutesInHand) {
+  EXPECT_EQ(TimeLimit, 630);
+  CheckAt(10, 0);
+  EXPECT_EQ(MinutesLeftText, "28");
+  EXPECT_EQ(door.Text(13, 69, 3), "28 ");
+  EXPECT_EQ(door.Text(25, 42, 3), "28 ");
+}
+
+TEST_F(ClockCheck, WarningsAtThreeTwoAndOneMinutesWithTheirBells) {
+  struct Case {
+    int minute;
+    const char* shown;  // row 1 from column 14 during the first pause
+    int bells;
+    int64_t pausedMs;
+    int borderCol, borderLength;
+  };
+  const Case cases[] = {
+      {25, "\xC4Three Minutes Remaining", 1, 3000, 15, 24},
+      {26, "Two Minutes Remaining!\xC4\xC4", 1, 3000, 14, 22},
+      {27, "Only One Minute Left!!!\xC4", 2, 3100, 14, 23},
+  };
+  CheckAt(10, 24);
+  Bells();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.minute);
+    // Row 1 holds the border before each warning; the cursor stands elsewhere.
+    SendText(CSI + "1;1H" + CSI + "1;37;47m" + std::string(50, '\xC4') + CSI + "5;7H");
+    int64_t before = door.Platform().PausedMs();
+    std::vector<std::string> held = CheckAt(10, c.minute);
+    ASSERT_FALSE(held.empty());
+    EXPECT_EQ(held.back(), std::string(c.shown).substr(0, 24));
+    EXPECT_EQ(Bells(), c.bells);
+    EXPECT_EQ(door.Platform().PausedMs() - before, c.pausedMs);
+    EXPECT_EQ(door.Text(1, c.borderCol, c.borderLength), std::string(c.borderLength, '\xC4'));
+    EXPECT_EQ(door.Screen().Foreground(c.borderCol, 1), kBrightWhite);
+    EXPECT_EQ(door.Screen().CursorCol(), 7);  // back where it was
+    EXPECT_EQ(door.Screen().CursorRow(), 5);
+  }
+}
+
+TEST_F(ClockCheck, AMissedMinuteSkipsItsWarning) {
+  CheckAt(10, 24);  // 4 left
+  Bells();
+  std::vector<std::string> held = CheckAt(10, 26);  // 2 left: the three-minute warning is gone
+  EXPECT_EQ(Bells(), 1);
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0].substr(0, 22), "Two Minutes Remaining!");
+}
+
+TEST_F(ClockCheck, TimeUpWhilePlayingEndsTheProgram) {
+  CheckAt(10, 27);
+  std::string shown;
+  door.Platform().OnPause = [&](int ms) {
+    if (ms == 5000) shown = door.Text(1, 15, 24);
+  };
+  door.SetClock(10, 28, 0);
+  EXPECT_THROW(CheckClock(), ProgramEnded);
+  EXPECT_EQ(shown, "Sorry - Your time is up!");
+  EXPECT_FALSE(door.HasFile("tevoran.log"));
+}
+
+TEST_F(ClockCheck, MidnightAddsADayOfMinutes) {
+  CallerInfo.MinutesAllowed = "120";
+  door.SetClock(23, 0, 0);
+  SetTimeLimit();
+  CheckAt(23, 59);
+  EXPECT_EQ(MinutesLeftText, "59");
+  CheckAt(0, 0);
+  EXPECT_EQ(MinutesLeftText, "1498");
+  EXPECT_EQ(Bells(), 0);
+}
+
+TEST_F(ClockCheck, EveryMinuteChangeCountsAsIdle) {
+  IdleMinutes = 0;
+  CheckAt(10, 1);
+  CheckAt(10, 1);
+  CheckAt(10, 2);
+  EXPECT_EQ(IdleMinutes, 2);
+}
+
+TEST_F(ClockCheck, OffTheHoleTheCallerScreenIsLeftAlone) {
+  InPlay = false;
+  CheckAt(10, 25);
+  EXPECT_EQ(Bells(), 0);
+  EXPECT_TRUE(door.Platform().Uart().Sent().empty());
+  EXPECT_EQ(door.Text(25, 42, 2), "3 ");
+}
+
+TEST_F(ClockCheck, LostCarrierIsLogged) {
+  door.Platform().Uart().SetCarrier(false);
+  EXPECT_THROW(CheckClock(), ProgramEnded);
+  EXPECT_TRUE(door.HasFile("tevoran.log"));
+}
+
+TEST(StatusBar, RowsAsTheSysopSeesThem) {
+  DoorSession door;
+  CallerInfo.FirstName = "Ann";
+  CallerInfo.LastName = "Smith";
+  CallerInfo.ConnectSpeed = "1920";
+  MinutesLeftText = "42";
+  DrawStatusBar();
+  EXPECT_EQ(door.Text(24, 1, 79),
+            "   Current Player     \xB3  \xC4\xC4\xC4\xCD\xCD\xCD\xCD Tevoran ver 1.0 "
+            "\xCD\xCD\xCD\xCD\xC4\xC4\xC4  \xB3 [Alt-C] Chat       ");
+  EXPECT_EQ(door.Text(25, 1, 79),
+            "      Ann Smith       \xB3  Time Remaining: 42    Baud: 19200 \xB3 [Alt-X] "
+            "Exit Chat ");
+  struct Colour {
+    int col, row, fg;
+  };
+  for (Colour c : {Colour{4, 24, kBrightWhite}, Colour{23, 24, kBlack}, Colour{26, 24, kYellow},
+                   Colour{34, 24, kBrightWhite}, Colour{61, 24, kYellow}, Colour{62, 24, kBrightWhite},
+                   Colour{7, 25, kYellow}, Colour{42, 25, kYellow}, Colour{48, 25, kBrightWhite},
+                   Colour{54, 25, kYellow}, Colour{60, 25, kBlack}}) {
+    EXPECT_EQ(door.Screen().Foreground(c.col, c.row), c.fg) << c.col << "," << c.row;
+    EXPECT_EQ(door.Screen().Background(c.col, c.row), kGrey);
+  }
+  EXPECT_EQ(door.Screen().At(80, 24).attribute, AnsiScreen::kDefaultAttribute);  // 79, not 80
+  EXPECT_TRUE(door.Platform().ConsoleBytes().empty());
+}
+
+TEST(StatusBar, SpeedShownAsTheDropFileGaveIt) {
+  DoorSession door;
+  struct Case {
+    const char* speed;
+    const char* shown;
+  };
+  for (Case c : {Case{"0 BA", "Local "}, Case{"1440", "14400 "}, Case{"3840", "3840  "},
+                 Case{"2400", "2400  "}}) {
+    CallerInfo.ConnectSpeed = c.speed;
+    DrawStatusBar();
+    EXPECT_EQ(door.Text(25, 54, 6), c.shown) << c.speed;
+  }
+  CallerInfo.FirstName = "Bartholomew-Alexander";
+  CallerInfo.LastName = "Fitzgerald";
+  DrawStatusBar();
+  EXPECT_EQ(door.Text(25, 1, 23), "Bartholomew-Alexander \xB3");  // cut before the divider
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// Whole door runs: start-up errors, the colour test, the main menu keys and quitting.
+#include <gtest/gtest.h>
+
+#include "tests/harness/door_session.h"
+
+namespace {
+
+const std::string kEsc = "\x1b[";
+
+TEST(DoorStart, MissingConfigurationShowsErrorOneLocallyOnly) {
+  DoorSession door;
+  SessionResult result = door.Run();
+  ASSERT_TRUE(result.ended);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(door.Text(1, 1, 55), "Error #1...\"Tevoran1.cfg\" bad or missing! Please check");
+  EXPECT_EQ(door.Text(2, 1, 71),
+            "for Tevoran1.cfg in the current path and/or run \"Setwick.exe\" first.");
+  EXPECT_EQ(door.Screen().Foreground(1, 1), kBrightWhite);
+  EXPECT_EQ(door.Platform().Tones(), (std::vector<ToneRecord>{{1800, 75}, {1400, 75}}));
+  EXPECT_TRUE(door.Platform().ConsoleBytes().empty());  // direct output only
+  EXPECT_TRUE(door.CallerBytes().empty());
+}
+
+TEST(DoorStart, NodeNumberNamesTheConfigurationFile) {
+  DoorSession door;
+  SessionResult result = door.Run({"12"});
+  ASSERT_TRUE(result.ended);
+  EXPECT_EQ(door.Text(1, 1, 56), "Error #1...\"Tevoran12.cfg\" bad or missing! Please check");
+}
+
+TEST(DoorStart, MissingDropFileShowsErrorTwo) {
+  DoorSession door;
+  door.WriteConfig("6", "nowhere/door.sys");
+  SessionResult result = door.Run();
+  ASSERT_TRUE(result.ended);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(door.Text(1, 1, 47), "Error #2 - nowhere/door.sys invalid or missing. ");
+  EXPECT_EQ(door.Text(2, 1, 38), "Please check path given in Setwick.exe");
+  EXPECT_EQ(door.Platform().Tones(), (std::vector<ToneRecord>{{1800, 75}, {1400, 75}}));
+  EXPECT_TRUE(door.CallerBytes().empty());
+}
+
+TEST(DoorStart, ColourTestAcceptsLowerCaseYes) {
+  DoorSession door;
+  door.LocalCaller("Ann", "Smith", 60, "0");
+  bool sawQuestion = false;
+  door.AtWait([&] {
+        sawQuestion = true;
+        EXPECT_EQ(door.Text(1), "You are set as a \"Black-and-White\" user on this system. "
+                                "Tevoran uses ANSI Only. ");
+        EXPECT_EQ(door.Text(2), "Due to the graphic nature of this game, you MUST have ANSI.SYS "
+                                "(or equivalent)  ");
+        EXPECT_EQ(door.Text(4, 1, 49), "Can you see these colors?... RED   YELLOW   GREEN");
+        EXPECT_EQ(door.Screen().Foreground(30, 4), 12);  // bright red
+        EXPECT_EQ(door.Text(5, 1, 36), "[Y]es - Continue and Play Tevoran...");
+        EXPECT_EQ(door.Text(6, 1, 46), "[N]o - Abort the game and go back to the board");
+      })
+      .Keys("x")
+      .Keys("y")
+      .AtWait([&] { EXPECT_EQ(door.Text(13, 18, 13), "Please select"); });
+  SessionResult result = door.Run();
+  EXPECT_TRUE(sawQuestion);
+  EXPECT_FALSE(result.ended);
+}
+
+TEST(DoorStart, ColourTestAnsweredNoEndsSilently) {
+  DoorSession door;
+  door.LocalCaller("Ann", "Smith", 60, "0");
+  door.Keys("n");
+  SessionResult result = door.Run();
+  ASSERT_TRUE(result.ended);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(door.Text(6, 1, 46), "[N]o - Abort the game and go back to the board");
+}
+
+TEST(MainMenu, ShowsSelectionBoxMenuAndStatusBar) {
+  DoorSession door;
+  door.LocalCaller("Ann", "Smith", 60);
+  door.SetClock(10, 0);
+  door.AtWait([&] {
+    EXPECT_EQ(door.Text(13, 18, 13), "Please select");
+    EXPECT_EQ(door.Text(14, 19, 11), "[R,I,B,P,Q]");
+    EXPECT_EQ(door.Screen().Foreground(20, 14), kYellow);
+    EXPECT_EQ(door.Screen().Foreground(21, 14), kBrightWhite);
+    EXPECT_EQ(door.Screen().Background(20, 14), kGreen);
+    EXPECT_EQ(door.Text(15, 17, 15), "from menu above");
+    EXPECT_EQ(door.Text(6, 53, 15), "[R]edraw Screen");
+    EXPECT_EQ(door.Text(10, 53, 7), "[Q]uit ");
+    EXPECT_EQ(door.Text(3, 59, 12), "Tevoran v1.0");
+    EXPECT_EQ(door.Text(21, 19, 13), "Putt Strength");
+    // The status bar is the sysop's alone.
+    EXPECT_EQ(door.Text(24, 4, 14), "Current Player");
+    EXPECT_EQ(door.Text(25, 7, 9), "Ann Smith");
+    EXPECT_EQ(door.Text(25, 26, 22), "Time Remaining: 58    ");
+    EXPECT_EQ(door.Text(25, 48, 11), "Baud: Local");
+  });
+  SessionResult result = door.Run();
+  EXPECT_FALSE(result.ended);
+  EXPECT_EQ(door.Platform().ConsoleBytes().find("Current Player"), std::string::npos);
+}
+
+TEST(MainMenu, IgnoresOtherKeysAndRedrawsOnR) {
+  DoorSession door;
+  door.LocalCaller();
+  std::size_t sentBeforeX = 0;
+  door.AtWait([&] { sentBeforeX = door.Platform().ConsoleBytes().size(); })
+      .Keys("X")
+      .AtWait([&] { EXPECT_EQ(door.Platform().ConsoleBytes().size(), sentBeforeX); })
+      .Keys("r")
+      .AtWait([&] {
+        // The frame and the info box come back; the title overlay does not.
+        EXPECT_EQ(door.Text(12, 53, 5), "Name:");
+        EXPECT_EQ(door.Text(12, 59, 9), "Ann Smith");
+        EXPECT_EQ(door.Text(13, 18, 13).find("Please"), std::string::npos);
+        EXPECT_EQ(door.Text(25, 7, 9), "Ann Smith");
+      });
+  EXPECT_FALSE(door.Run().ended);
+}
+
+TEST(Quit, NoRestoresTheBorderAndTheCursor) {
+  DoorSession door;
+  door.LocalCaller();
+  int col = 0, row = 0;
+  door.AtWait([&] {
+        col = door.Screen().CursorCol();
+        row = door.Screen().CursorRow();
+      })
+      .Keys("Q")
+      .AtWait([&] {
+        EXPECT_EQ(door.Text(1, 7, 40), " Are You Sure you want to Quit [Y/n] ");
+        EXPECT_EQ(door.Screen().Foreground(8, 1), kRed);
+      })
+      .Keys("\r")  // Enter does nothing
+      .Keys("n")
+      .AtWait([&] {
+        EXPECT_EQ(door.Text(1, 4, 44), std::string(44, '\xC4'));
+        EXPECT_EQ(door.Screen().Foreground(4, 1), kBrightWhite);
+        EXPECT_EQ(door.Screen().CursorCol(), col);
+        EXPECT_EQ(door.Screen().CursorRow(), row);
+      });
+  EXPECT_FALSE(door.Run().ended);
+}
+
+TEST(Quit, YesShowsTheBoardNameWritesBulletinsAndEnds) {
+  DoorSession door;
+  door.LocalCaller();
+  door.WriteConfig("1", "DORINFO1.DEF", "Ten Chars!");
+  door.WriteFile("Course1.dat", "Pines\r\nBob Jones  31\r\n");
+  int64_t pausedBefore = 0;
+  door.AtWait([&] { pausedBefore = door.Platform().PausedMs(); }).Keys("Q").Keys(" ");
+  std::string screenAtPause;
+  door.Platform().OnPause = [&](int ms) {
+    if (ms == 2500) screenAtPause = door.Text(10, 25, 10);
+  };
+  SessionResult result = door.Run();
+  ASSERT_TRUE(result.ended);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(screenAtPause, "Ten Chars!");
+  EXPECT_EQ(door.Platform().PausedMs() - pausedBefore, 2500);
+  EXPECT_TRUE(door.HasFile("VuZori.ans"));
+  EXPECT_NE(door.ReadFile("VuZori.asc").find("Pines"), std::string::npos);
+  std::string bytes = door.Platform().ConsoleBytes();
+  EXPECT_EQ(bytes.substr(bytes.size() - 8), kEsc + "0m" + kEsc + "2J");
+}
+
+}  // namespace

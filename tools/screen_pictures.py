@@ -1,0 +1,369 @@
+#!/usr/bin/env python3
+"""Draws the fixed screens of the door and writes them as C++ tables of ANSI text parts.
+
+Each screen is painted on an 80x25 canvas of (glyph, PC colour) cells; cells left unpainted
+are not sent (the screen was cleared to black before). The ANSI stream is cut into exactly the
+number of parts the screen has, each at most 255 bytes, only between whole cells or sequences.
+
+Run from the repository's root: python3 tools/screen_pictures.py
+"""
+import os
+
+ESC = "\x1b["
+MAX_PART = 255
+
+# PC colour number -> ANSI colour number
+ANSI_OF_PC = [0, 4, 2, 6, 1, 5, 3, 7]
+BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, GREY = range(8)
+WHITE, YELLOW = 15, 14
+
+BOX = {  # CP437 single and double line pieces
+    "h": "\xc4", "v": "\xb3", "tl": "\xda", "tr": "\xbf", "bl": "\xc0", "br": "\xd9",
+    "lt": "\xc3", "rt": "\xb4", "tt": "\xc2", "bt": "\xc1", "x": "\xc5",
+    "H": "\xcd", "V": "\xba", "TL": "\xc9", "TR": "\xbb", "BL": "\xc8", "BR": "\xbc",
+}
+SQUARE = "\xfe"
+FULL, LOWER, UPPER, LIGHT = "\xdb", "\xdc", "\xdf", "\xb0"
+
+
+def cp437(text):
+    """Box-drawing characters written in pictures as Unicode, stored as CP437 bytes."""
+    table = {"═": "\xcd", "║": "\xba", "╔": "\xc9", "╗": "\xbb", "╚": "\xc8", "╝": "\xbc",
+             "╦": "\xcb", "╩": "\xca", "╠": "\xcc", "╣": "\xb9", "╨": "\xd0", "╥": "\xd2",
+             "█": FULL, "▄": LOWER, "▀": UPPER, "■": SQUARE, "│": "\xb3", "─": "\xc4",
+             "▌": "\xdd", "▐": "\xde", "►": "\x10", "░": LIGHT, "▒": "\xb1"}
+    return "".join(table.get(c, c) for c in text)
+
+
+class Canvas:
+    """Cells painted in layers: each layer is sent after the one below it, row by row, so a
+    large plain area and the few texts on it cost one colour change each."""
+
+    def __init__(self):
+        self.layers = [{}]  # each: (col, row) -> (glyph, fg, bg)
+        self.cells = self.layers[0]
+
+    def layer(self):
+        self.cells = {}
+        self.layers.append(self.cells)
+
+    def put(self, col, row, text, fg, bg):
+        for i, ch in enumerate(cp437(text)):
+            self.cells[(col + i, row)] = (ch, fg, bg)
+
+    def fill(self, col1, row1, col2, row2, ch, fg, bg):
+        for row in range(row1, row2 + 1):
+            self.put(col1, row, ch * (col2 - col1 + 1), fg, bg)
+
+    def box(self, col1, row1, col2, row2, fg, bg, double=False, fill=None):
+        k = (lambda s: BOX[s.upper()]) if double else (lambda s: BOX[s])
+        width = col2 - col1 - 1
+        self.put(col1, row1, k("tl") + k("h") * width + k("tr"), fg, bg)
+        self.put(col1, row2, k("bl") + k("h") * width + k("br"), fg, bg)
+        for row in range(row1 + 1, row2):
+            self.put(col1, row, k("v"), fg, bg)
+            self.put(col2, row, k("v"), fg, bg)
+            if fill is not None:
+                self.put(col1 + 1, row, fill * width, fg, bg)
+
+    def stream(self):
+        """The canvas as a list of atoms: strings that are never cut apart."""
+        atoms = []
+        colour = None
+        for layer in self.layers:
+            colour = self._stream_layer(layer, atoms, colour)
+        return atoms
+
+    def _stream_layer(self, cells, atoms, colour):
+        for row in range(1, 26):
+            col = 1
+            cursor = None
+            while col <= 80:
+                cell = cells.get((col, row))
+                if cell is None:
+                    col += 1
+                    continue
+                ch, fg, bg = cell
+                atom = ""
+                if cursor != (col, row):
+                    atom += f"{ESC}{row};{col}H"
+                if colour != (fg, bg):
+                    bright = "1;" if fg >= 8 else ""
+                    atom += f"{ESC}0;{bright}3{ANSI_OF_PC[fg & 7]};4{ANSI_OF_PC[bg & 7]}m"
+                    colour = (fg, bg)
+                atoms.append(atom + ch)
+                col += 1
+                cursor = (col, row) if col <= 80 else None
+        return colour
+
+
+def cut(atoms, count, prefix="", suffix=""):
+    """Cuts the atoms into exactly `count` parts of at most MAX_PART bytes."""
+    atoms = ([prefix] if prefix else []) + atoms + ([suffix] if suffix else [])
+    total = sum(len(a) for a in atoms)
+    limit = max(-(-total // count), max(len(a) for a in atoms))
+    while True:
+        parts, current = [], ""
+        for atom in atoms:
+            if len(current) + len(atom) > limit:
+                parts.append(current)
+                current = ""
+            current += atom
+        parts.append(current)
+        if len(parts) <= count:
+            break
+        limit += 1
+        if limit > MAX_PART:
+            raise SystemExit(f"picture too large: {total} bytes for {count} parts")
+    while len(parts) < count:  # split the largest part at its middle atom boundary
+        i = max(range(len(parts)), key=lambda j: len(parts[j]))
+        part = parts[i]
+        # Before the last sequence that starts in the first half, or at the middle when none
+        # does (then the first half is glyphs only).
+        mid = len(part) // 2
+        cut_at = part.rfind(ESC, 0, mid)
+        if cut_at <= 0:
+            cut_at = mid
+        parts[i:i + 1] = [part[:cut_at], part[cut_at:]]
+    assert all(len(p) <= MAX_PART for p in parts), [len(p) for p in parts]
+    assert "".join(parts) == "".join(atoms)
+    return parts
+
+
+def literal(text):
+    out = []
+    for ch in text:
+        b = ord(ch)
+        if ch in '"\\':
+            out.append("\\" + ch)
+        elif 32 <= b < 127 and ch != "?":
+            out.append(ch)
+        else:
+            out.append(f"\\{b:03o}")
+    return '"' + "".join(out) + '"'
+
+
+def write_table(path, include, name, parts, comment):
+    lines = [f"// Made by tools/screen_pictures.py: change the picture there and run it again.",
+             f"// {comment}", f'#include "{include}"', "",
+             f"const std::array<std::string_view, {len(parts)}> {name} = {{"]
+    for part in parts:
+        lines.append(f"    {literal(part)},")
+    lines.append("};")
+    with open(path, "w", encoding="latin-1", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+    print(f"{path}: {name}: {len(parts)} parts, {sum(len(p) for p in parts)} bytes,"
+          f" largest {max(len(p) for p in parts)}")
+
+
+# ---------------------------------------------------------------- main frame
+
+def main_frame():
+    c = Canvas()
+    # Hole frame and the putt strength box, bright white lines on grey.
+    c.box(1, 1, 50, 20, WHITE, GREY)
+    c.box(1, 21, 50, 23, WHITE, GREY, fill=" ")
+    title = " Putt Strength "
+    c.put(26 - len(title) // 2, 21, title, BLACK, GREY)
+    for col in (2, 9, 17, 25, 33, 41, 49):
+        c.put(col, 23, BOX["bt"], WHITE, GREY)
+    # Title picture inside the hole area: a night sky over green hills with a flag.
+    hills = [
+        "                                 ▄▄▄▄           ",
+        "         ▄▄▄▄▄▄              ▄▄████████▄▄       ",
+        "    ▄▄██████████▄▄▄      ▄▄████████████████▄▄   ",
+        "▄▄██████████████████▄▄▄▄████████████████████████",
+    ]
+    for i, line in enumerate(hills):
+        c.put(2, 12 + i, line, GREEN, BLACK)
+    c.fill(2, 16, 49, 19, " ", BLACK, GREEN)
+    c.put(36, 9, "│►", WHITE, BLACK)
+    c.put(37, 9, "►", RED, BLACK)
+    c.put(36, 10, "│", WHITE, BLACK)
+    c.put(36, 11, "│", WHITE, BLACK)
+    c.put(36, 12, "O", BLACK, GREEN)
+    # The panel: title box, menu box with the keypad, two inner boxes.
+    c.box(51, 1, 79, 5, WHITE, GREY, fill=" ")
+    c.put(57, 3, "■ ", YELLOW, GREY)
+    c.put(59, 3, "Tevoran v1.0", YELLOW, GREY)
+    c.put(71, 3, " ■", YELLOW, GREY)
+    for row in range(6, 11):
+        c.put(51, row, BOX["v"] + " " * 27 + BOX["v"], WHITE, GREY)
+    for row, (key, rest) in enumerate(
+            [("R", "edraw Screen"), ("I", "nstructions"), ("B", "est Games"),
+             ("P", "lay Golf"), ("Q", "uit")], start=6):
+        c.put(53, row, "[", BLACK, GREY)
+        c.put(54, row, key, YELLOW, GREY)
+        c.put(55, row, "]", BLACK, GREY)
+        c.put(56, row, rest, YELLOW, GREY)
+    for row, text in ((6, "7 \\ 8 / 9"), (7, "4 - | - 6"), (8, "1 / 2 \\ 3")):
+        for i, ch in enumerate(text):
+            c.put(70 + i, row, ch, BLUE if ch.isdigit() else BLACK, GREY)
+    c.put(72, 9, "Club", BLACK, GREY)
+    c.put(70, 10, "Position", BLACK, GREY)
+    c.box(51, 11, 79, 18, WHITE, GREY, fill=" ")
+    c.box(51, 19, 79, 22, WHITE, GREY, fill=" ")
+    c.put(51, 23, BOX["H"] * 29, WHITE, GREY)
+    return c
+
+
+def info_box():
+    c = Canvas()
+    c.box(51, 11, 79, 18, WHITE, GREY, fill=" ")
+    c.put(56, 11, "[", WHITE, GREY)
+    c.put(57, 11, "Personal Info", BLUE, GREY)
+    c.put(70, 11, "]", WHITE, GREY)
+    labels = [(12, 53, "Name:"), (13, 53, "Time Remaining:"), (14, 53, "Holes in One  :"),
+              (15, 53, "Total Score   :"), (16, 53, "Current Stroke:"), (17, 53, "Your Best Game:")]
+    for row, col, text in labels:
+        c.put(col, row, text, WHITE, GREY)
+    c.put(74, 13, "min.", WHITE, GREY)
+    c.box(51, 19, 79, 22, WHITE, GREY, fill=" ")
+    c.put(58, 19, "[", WHITE, GREY)
+    c.put(59, 19, "Course Info", BLUE, GREY)
+    c.put(70, 19, "]", WHITE, GREY)
+    c.put(53, 20, "Name:", WHITE, GREY)
+    c.put(55, 21, "Hole # :", WHITE, GREY)
+    c.put(68, 21, "Par :", WHITE, GREY)
+    c.put(51, 23, BOX["H"] * 29, WHITE, GREY)
+    return c
+
+
+# ---------------------------------------------------------------- title overlay
+
+BLOCK_FONT = {
+    "T": ["#####", "  #  ", "  #  ", "  #  ", "  #  "],
+    "E": ["#####", "#    ", "#### ", "#    ", "#####"],
+    "V": ["#   #", "#   #", "#   #", " # # ", "  #  "],
+    "O": [" ### ", "#   #", "#   #", "#   #", " ### "],
+    "R": ["#### ", "#   #", "#### ", "#  # ", "#   #"],
+    "A": [" ### ", "#   #", "#####", "#   #", "#   #"],
+    "N": ["#   #", "##  #", "# # #", "#  ##", "#   #"],
+}
+
+
+def title_overlay():
+    c = Canvas()
+    c.fill(2, 3, 49, 11, " ", BLACK, BLACK)
+    word = "TEVORAN"
+    for line in range(5):
+        text = " ".join(BLOCK_FONT[ch][line] for ch in word).replace("#", FULL)
+        c.put(5, 4 + line, text, YELLOW, BLACK)
+    c.put(2, 10, "▄▄▄▄▄▄▄▄▄▄▄▄▄▄          ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄", GREEN, BLACK)
+    c.put(16, 10, "▄▄▄▄▄▄▄▄▄▄", GREEN, BLACK)
+    c.fill(2, 11, 49, 11, " ", BLACK, GREEN)
+    c.box(14, 12, 35, 16, WHITE, GREEN, fill=" ")
+    c.put(18, 13, "Please select", WHITE, GREEN)
+    keys = "[R,I,B,P,Q]"
+    for i, ch in enumerate(keys):
+        c.put(19 + i, 14, ch, YELLOW if ch.isalpha() else WHITE, GREEN)
+    c.put(17, 15, "from menu above", WHITE, GREEN)
+    return c
+
+
+# ---------------------------------------------------------------- closing screen
+
+LINE_FONT = {
+    "T": ["╔╦╗", " ║ ", " ║ ", " ║ ", " ╨ "],
+    "E": ["╔══", "║  ", "╠═ ", "║  ", "╚══"],
+    "V": ["╥ ╥", "║ ║", "║ ║", "╚╦╝", " ╨ "],
+    "O": ["╔═╗", "║ ║", "║ ║", "║ ║", "╚═╝"],
+    "R": ["╔═╗", "║ ║", "╠╦╝", "║╚╗", "╨ ╨"],
+    "A": ["╔═╗", "║ ║", "╠═╣", "║ ║", "╨ ╨"],
+    "N": ["╔╗╥", "║║║", "║║║", "║║║", "╨╚╝"],
+}
+
+
+def big_line_word(c, col, row, fg, bg):
+    for line in range(5):
+        c.put(col, row + line, " ".join(LINE_FONT[ch][line] for ch in "TEVORAN"), fg, bg)
+
+
+def closing_screen():
+    c = Canvas()
+    c.box(10, 1, 64, 12, BLACK, GREY, double=True, fill=" ")
+    c.put(22, 2, "Thanks for Playing", BLACK, GREY)
+    big_line_word(c, 16, 3, BLUE, GREY)
+    c.box(51, 4, 63, 11, BLACK, GREY)
+    c.put(55, 5, "│██▄", RED, GREY)
+    c.put(55, 5, "│", BLACK, GREY)
+    c.put(55, 6, "│▀▀ ", RED, GREY)
+    c.put(55, 6, "│", BLACK, GREY)
+    c.put(55, 7, "│", BLACK, GREY)
+    c.put(55, 8, "│", BLACK, GREY)
+    c.fill(52, 9, 62, 10, "▓" if False else FULL, GREEN, GREY)
+    c.put(55, 9, "O", BLACK, GREEN)
+    c.box(11, 9, 50, 11, BLACK, GREY, fill=" ")  # the name goes between its sides, 12-49
+    return c
+
+
+# ---------------------------------------------------------------- scorecard
+
+def score_card():
+    c = Canvas()
+    # Base: the grey panel, its frames and the table, all black lines on grey.
+    c.box(1, 3, 79, 18, BLACK, GREY, fill=" ")
+    c.box(2, 6, 78, 15, BLACK, GREY)
+    borders = list(range(4, 65, 6)) + [76]
+
+    def rule(row, left, mid, right):
+        line = ""
+        for col in range(4, 77):
+            if col == 4:
+                line += BOX[left]
+            elif col == 76:
+                line += BOX[right]
+            elif col in borders:
+                line += BOX[mid]
+            else:
+                line += BOX["h"]
+        c.put(4, row, line, BLACK, GREY)
+
+    rule(10, "tl", "tt", "tr")
+    rule(12, "lt", "x", "rt")
+    rule(14, "bl", "bt", "br")
+    for row in (11, 13):
+        for col in borders:
+            c.put(col, row, BOX["v"], BLACK, GREY)
+    # The lit edges, right and bottom.
+    c.layer()
+    for row in range(4, 18):
+        c.put(79, row, BOX["v"], WHITE, GREY)
+    c.put(1, 18, BOX["bl"] + BOX["h"] * 77 + BOX["br"], WHITE, GREY)
+    # Texts.
+    c.layer()
+    c.put(31, 4, "Tevoran ScoreCard", YELLOW, GREY)
+    c.put(25, 5, "Your Score on:", YELLOW, GREY)
+    for hole in range(1, 10):
+        c.put(13 + 6 * (hole - 1), 9, str(hole), YELLOW, GREY)
+    c.put(68, 9, "Total", YELLOW, GREY)
+    c.put(6, 11, "Par", YELLOW, GREY)
+    c.put(5, 13, "Score", YELLOW, GREY)
+    c.put(62, 18, " ", WHITE, GREY)
+    c.put(74, 18, " ", WHITE, GREY)
+    c.put(63, 18, "Press Enter", BLUE, GREY)
+    return c
+
+
+def main():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    clear = ESC + "40m" + ESC + "2J"
+    write_table(os.path.join(root, "golf/frame_pictures.cpp"), "golf/screen_frame.h", "MainFrame",
+                cut(main_frame().stream(), 15, prefix=clear),
+                "The frame of the game screen: hole frame, title, menu, panel, putt strength box.")
+    write_table(os.path.join(root, "golf/info_box_picture.cpp"), "golf/screen_frame.h",
+                "InfoBoxScreen", cut(info_box().stream(), 4),
+                "The Personal Info and Course Info boxes of the panel, without their values.")
+    write_table(os.path.join(root, "door/title_picture.cpp"), "door/title_picture.h",
+                "TitleOverlay", cut(title_overlay().stream(), 8),
+                "The main menu's title lettering and selection box, over the game screen's frame.")
+    write_table(os.path.join(root, "records/closing_picture.cpp"), "records/quit_screen.h",
+                "ClosingScreen", cut(closing_screen().stream(), 8, prefix=clear, suffix=ESC + "0m"),
+                "The farewell screen; the board's name goes on row 10.")
+    write_table(os.path.join(root, "records/scorecard_picture.cpp"), "records/scorecard.h",
+                "ScoreCardScreen", cut(score_card().stream(), 8, prefix=clear),
+                "The scorecard's frame and table, without its figures.")
+
+
+if __name__ == "__main__":
+    main()
