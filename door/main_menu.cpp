@@ -9,6 +9,7 @@
 #include "door/terminal.h"
 #include "door/title_picture.h"
 #include "golf/hole_display.h"
+#include "golf/round.h"
 #include "golf/screen_frame.h"
 #include "platform/platform.h"
 #include "records/quit_screen.h"
@@ -58,6 +59,7 @@ struct MenuEntry {
 
 const MenuEntry kMenu[] = {
     {'R', RedrawFromMenu, false},
+    {'P', PlayRound, true},
     {'Q', QuitFromMenu, false},
 };
 

@@ -19,10 +19,6 @@ constexpr int kInactivityMinutes = 5;
 // second of the minute change, as it would in a loop that polls without pause.
 constexpr int kClockCheckIntervalMs = 1000;
 
-char UpperCase(uint8_t key) {
-  return (key >= 'a' && key <= 'z') ? static_cast<char>(key - 'a' + 'A') : static_cast<char>(key);
-}
-
 void CheckCarrierInRemoteMode() {
   if (!IsLocalMode() && !CarrierDetect()) LogCarrierLoss();
 }
@@ -42,13 +38,17 @@ bool WaitForKey() {
     }
     WaitForInput(kClockCheckIntervalMs);
   }
-  if (!ReceiveEmpty()) LastKey = UpperCase(ReceiveByte());
+  if (!ReceiveEmpty()) LastKey = UpperKey(ReceiveByte());
   if (!LocalKeyPressed()) return false;
-  LastKey = UpperCase(ReadLocalKey());
+  LastKey = UpperKey(ReadLocalKey());
   return true;
 }
 
 }  // namespace
+
+char UpperKey(uint8_t key) {
+  return (key >= 'a' && key <= 'z') ? static_cast<char>(key - 'a' + 'A') : static_cast<char>(key);
+}
 
 void SendText(std::string_view text) {
   if (text.size() > kMaxSendLength) text = text.substr(0, kMaxSendLength);

@@ -1,5 +1,6 @@
 #pragma once
 // Output to both screens and keys from both sides.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ void SendText(std::string_view text);
 void GetKey();
 // The same wait without two-byte keys and chat.
 void GetKeyPlain();
+
+// A key byte upper-cased as the menus compare it: letters a-z only.
+char UpperKey(uint8_t key);
 
 // Error-path tones: 1800 Hz then 1400 Hz, 75 ms each.
 void ErrorTones();

@@ -6,6 +6,10 @@
 #include "door/drop_file.h"
 #include "door/terminal.h"
 #include "golf/hole_display.h"
+#include "golf/hole_file.h"
+#include "golf/round.h"
+#include "golf/stroke_play.h"
+#include "records/record_file.h"
 #include "platform/ansi_screen.h"
 #include "platform/platform.h"
 
@@ -28,10 +32,30 @@ void DrawInfoBox() {
   SendText(CSI + "0;30;42m" + Position(row, col));
 }
 
+void ShowHolePanel() {
+  const std::string yellow = CSI + "1;33;47m";
+  SendText(yellow + CSI + "7;54HS" + CSI + "7;56Hhow ScoreCard");
+  SendText(yellow + CSI + "8;54HQ" + CSI + "8;56Huit Game     ");
+  SendText(yellow + CSI + "9;53H" + std::string(14, ' '));
+  SendText(yellow + CSI + "10;53H" + std::string(14, ' '));
+  SendText(yellow + CSI + "20;59H" + CourseName);
+  SendText(yellow + CSI + "21;64H" + std::to_string(HoleNumber));
+  SendText(yellow + CSI + "21;74H" + ParText);
+  SendText(CSI + "1;0;30;47m" + CSI + "17;69H" + CallerBest);
+}
+
 void RedrawScreen() {
   SendMainFrame();
   CheckClock();
   DrawInfoBox();
   DrawStatusBar();
+  if (InPlay) {
+    LoadHole(CourseNumber, std::to_string(HoleNumber));
+    ShowHolePanel();
+    const std::string black = CSI + "1;0;30;47m";
+    SendText(black + CSI + "16;69H" + std::to_string(StrokeCount) + " ");
+    SendText(black + CSI + "15;69H" + std::to_string(RoundTotal));
+    SendText(black + CSI + "14;69H" + std::to_string(HoleInOnes));
+  }
   KeepBallPosition = false;
 }

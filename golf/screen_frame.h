@@ -15,3 +15,6 @@ void DrawInfoBox();
 void RedrawScreen();
 
 void SendMainFrame();
+
+// The in-play panel: menu lines S and Q, course name, hole, par and the caller's best game.
+void ShowHolePanel();

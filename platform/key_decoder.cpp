@@ -149,9 +149,8 @@ KeyDecoder::Step KeyDecoder::DecodeOne(bool timedOut) {
   }
   if (needsMore && !timedOut) return Step::kNeedMore;
 
-  // Not one of ours.
+  // Not one of ours. ESC alone, and ESC [ [ alone, are the start of rows: here their time is up.
   if (pendingLength_ == 1) {
-    if (!timedOut) return Step::kNeedMore;
     Emit(kEscape);
     Consume(1);
     return Step::kDone;
@@ -160,7 +159,6 @@ KeyDecoder::Step KeyDecoder::DecodeOne(bool timedOut) {
   if (second == '[') {
     // An unknown control sequence goes whole, so that its letters never reach the game.
     if (pendingLength_ >= 3 && pending_[2] == '[') {  // the Linux console's ESC [ [ letter
-      if (pendingLength_ < 4 && !timedOut) return Step::kNeedMore;
       Consume(4);
       return Step::kDone;
     }

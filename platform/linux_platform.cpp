@@ -197,9 +197,8 @@ std::string TerminalPainter::Paint(const AnsiScreen& screen) {
         out += static_cast<char>(cell.glyph == 0x7F ? kHouseStandIn : cell.glyph);
       }
       shown = cell;
-      // With wrap off the terminal stays on the last column; position again after it.
       terminalRow = row;
-      terminalCol = col < AnsiScreen::kColumns ? col + 1 : 0;
+      terminalCol = col + 1;  // after column 80 the next cell is on another row: positioned
     }
   }
   painted_ = true;

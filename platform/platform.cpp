@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include <cstdlib>
+
 #include "platform/ansi_screen.h"
 
 namespace {
@@ -50,4 +52,5 @@ void EndProgram(int code) {
     procedure();
   }
   active->Exit(code);
+  std::abort();  // Exit never returns; this only tells the compiler so
 }

@@ -53,6 +53,19 @@ bool IsHangUpError(int error) { return error != EAGAIN && error != EWOULDBLOCK &
 
 }  // namespace
 
+tcflag_t TtyFormatFlags(uint8_t lcr) {
+  tcflag_t flags = kWordLengthFlags[lcr & kLcrWordLength];
+  if (lcr & kLcrTwoStopBits) flags |= CSTOPB;
+  if (lcr & kLcrParity) {
+    flags |= PARENB;
+    // The 8250's even-parity bit selects space (set) or mark (clear) under stick parity, as
+    // PARODD does under CMSPAR.
+    if ((lcr & kLcrEvenParity) == 0) flags |= PARODD;
+    if (lcr & kLcrStickParity) flags |= CMSPAR;
+  }
+  return flags;
+}
+
 TtyUart::TtyUart(std::string fallbackPrefix) : fallbackPrefix_(std::move(fallbackPrefix)) {
   output_.reserve(kOutputCapacity);
 }
@@ -279,16 +292,7 @@ void TtyUart::ApplyLineControl() {
   if (format != appliedFormat_) {
     termios settings{};
     if (::tcgetattr(fd_, &settings) == 0) {
-      settings.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
-      settings.c_cflag |= kWordLengthFlags[format & kLcrWordLength];
-      if (format & kLcrTwoStopBits) settings.c_cflag |= CSTOPB;
-      if (format & kLcrParity) {
-        settings.c_cflag |= PARENB;
-        // The 8250's even-parity bit selects space (set) or mark (clear) under stick parity,
-        // as PARODD does under CMSPAR.
-        if ((format & kLcrEvenParity) == 0) settings.c_cflag |= PARODD;
-        if (format & kLcrStickParity) settings.c_cflag |= CMSPAR;
-      }
+      settings.c_cflag = (settings.c_cflag & ~kTtyFormatFlagMask) | TtyFormatFlags(lcr_);
       ::tcsetattr(fd_, TCSANOW, &settings);
     }
     appliedFormat_ = format;
@@ -397,9 +401,8 @@ void TtyUart::Service() {
     if (answered > 0 && (ready.revents & (POLLHUP | POLLERR | POLLNVAL))) HangUp();
     RefreshModemStatus();
   }
-  // The handler may move the transmit ring into the output buffer: that output leaves now too.
-  RaisePending();
-  WriteOutput();
+  // Output written above may have made room for what waits in the transmit ring: the handler
+  // moves it into the buffer, and it leaves now too.
   RaisePending();
   WriteOutput();
 }

@@ -31,6 +31,11 @@
 
 #include "platform/uart_hardware.h"
 
+// The termios c_cflag bits of an 8250 line control value (LCR bits 0-5): CSIZE, CSTOPB,
+// PARENB, PARODD, CMSPAR.
+tcflag_t TtyFormatFlags(uint8_t lcr);
+constexpr tcflag_t kTtyFormatFlagMask = CSIZE | CSTOPB | PARENB | PARODD | CMSPAR;
+
 class TtyUart : public UartHardware {
  public:
   // `fallbackPrefix` + (n - 1) is port n's device when the directory has no COM<n>.

@@ -14,6 +14,7 @@
 #include "door/node_config.h"
 #include "door/speed_file.h"
 #include "door/terminal.h"
+#include "records/record_file.h"
 #include "serial/uart_driver.h"
 
 void ResetAllState() {
@@ -26,6 +27,7 @@ void ResetAllState() {
   ResetCallerInfo();
   ResetNodeConfig();
   ResetSpeedFile();
+  ResetRecordFile();
 }
 
 DoorSession::DoorSession() {

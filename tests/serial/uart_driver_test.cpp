@@ -33,9 +33,10 @@ class UartDriverTest : public ::testing::Test {
     UseUartHardware(nullptr);
   }
 
+  // What waits in the receive ring (bounded, in case a broken handler keeps filling it).
   std::string ReceiveAll() {
     std::string bytes;
-    while (!ReceiveEmpty()) bytes.push_back(static_cast<char>(ReceiveByte()));
+    while (!ReceiveEmpty() && bytes.size() <= 1000) bytes.push_back(static_cast<char>(ReceiveByte()));
     return bytes;
   }
 
@@ -198,6 +199,16 @@ TEST_F(UartDriverTest, CtsPausesAndResumesTransmission) {
   EXPECT_EQ(uart.TakeSent(), std::string("\0\xFF", 2));
   SendString("");
   EXPECT_EQ(uart.Sent(), "");
+
+  // CTS drops while the IRQ is held off with bytes queued: when the handler runs, the
+  // transmit cause comes before the modem-status one, and must not send.
+  uart.Out(0x21, uart.MaskRegister() | kIrq4);
+  SendString("held");
+  uart.SetCts(false);
+  uart.Out(0x21, uart.MaskRegister() & ~kIrq4);
+  EXPECT_EQ(uart.Sent(), "");
+  uart.SetCts(true);
+  EXPECT_EQ(uart.Sent(), "held");
 }
 
 TEST_F(UartDriverTest, FlushesEmptyTheRings) {
@@ -300,7 +311,9 @@ TEST_F(UartDriverTest, ClosePortRestoresTheHardware) {
     ASSERT_EQ(OpenPort(1), 0);
     // Another driver masks IRQ 0 meanwhile: that bit stays as it is now.
     board.Out(0x21, board.MaskRegister() | 0x01);
+    board.CallerSends("left over");
     ClosePort();
+    EXPECT_TRUE(ReceiveEmpty());
     EXPECT_EQ(board.Mcr(), row.mcr);
     EXPECT_EQ(board.Ier(), row.ier);
     EXPECT_EQ(board.MaskRegister(), row.mask | 0x01);
@@ -313,6 +326,7 @@ TEST_F(UartDriverTest, ClosePortRestoresTheHardware) {
     ClosePort();
     EXPECT_EQ(board.Ier(), 0x00);
     EXPECT_EQ(OpenPort(1), 0);
+    EXPECT_TRUE(ReceiveEmpty());  // nothing of the earlier opening is left in the ring
   }
 }
 
@@ -388,6 +402,21 @@ TEST_F(UartDriverTest, ProgramEndRunsTheExitHookOnThePlatformsUart) {
   EXPECT_EQ(ExitProc, nullptr);
 
   InstallPlatform(previous);
+}
+
+TEST_F(UartDriverTest, TheExitHookIsLinkedOnce) {
+  ExitProc = EarlierExitProcedure;
+  earlierExitRuns = 0;
+  exitingUart = &uart;
+  InstallSerialExitHook();
+  InstallSerialExitHook();
+  // One step of the chain as EndProgram takes it: the hook hands on to the earlier procedure,
+  // not to itself.
+  ExitProcedure hook = ExitProc;
+  ExitProc = nullptr;
+  hook();
+  EXPECT_EQ(ExitProc, &EarlierExitProcedure);
+  ExitProc = nullptr;
 }
 
 TEST_F(UartDriverTest, ResetUnlinksTheExitHook) {

@@ -7,14 +7,18 @@ namespace {
 
 const std::string kEsc = "\x1b[";
 
+// The row holds exactly `text` from column 1, then blanks.
+void ExpectRow(const DoorSession& door, int row, const std::string& text) {
+  EXPECT_EQ(door.Text(row), text + std::string(AnsiScreen::kColumns - text.size(), ' '));
+}
+
 TEST(DoorStart, MissingConfigurationShowsErrorOneLocallyOnly) {
   DoorSession door;
   SessionResult result = door.Run();
   ASSERT_TRUE(result.ended);
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(door.Text(1, 1, 55), "Error #1...\"Tevoran1.cfg\" bad or missing! Please check");
-  EXPECT_EQ(door.Text(2, 1, 71),
-            "for Tevoran1.cfg in the current path and/or run \"Setwick.exe\" first.");
+  ExpectRow(door, 1, "Error #1...\"Tevoran1.cfg\" bad or missing! Please check");
+  ExpectRow(door, 2, "for Tevoran1.cfg in the current path and/or run \"Setwick.exe\" first.");
   EXPECT_EQ(door.Screen().Foreground(1, 1), kBrightWhite);
   EXPECT_EQ(door.Platform().Tones(), (std::vector<ToneRecord>{{1800, 75}, {1400, 75}}));
   EXPECT_TRUE(door.Platform().ConsoleBytes().empty());  // direct output only
@@ -25,7 +29,7 @@ TEST(DoorStart, NodeNumberNamesTheConfigurationFile) {
   DoorSession door;
   SessionResult result = door.Run({"12"});
   ASSERT_TRUE(result.ended);
-  EXPECT_EQ(door.Text(1, 1, 56), "Error #1...\"Tevoran12.cfg\" bad or missing! Please check");
+  ExpectRow(door, 1, "Error #1...\"Tevoran12.cfg\" bad or missing! Please check");
 }
 
 TEST(DoorStart, MissingDropFileShowsErrorTwo) {
@@ -34,8 +38,8 @@ TEST(DoorStart, MissingDropFileShowsErrorTwo) {
   SessionResult result = door.Run();
   ASSERT_TRUE(result.ended);
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(door.Text(1, 1, 47), "Error #2 - nowhere/door.sys invalid or missing. ");
-  EXPECT_EQ(door.Text(2, 1, 38), "Please check path given in Setwick.exe");
+  ExpectRow(door, 1, "Error #2 - nowhere/door.sys invalid or missing. ");
+  ExpectRow(door, 2, "Please check path given in Setwick.exe");
   EXPECT_EQ(door.Platform().Tones(), (std::vector<ToneRecord>{{1800, 75}, {1400, 75}}));
   EXPECT_TRUE(door.CallerBytes().empty());
 }
@@ -87,7 +91,7 @@ TEST(MainMenu, ShowsSelectionBoxMenuAndStatusBar) {
     EXPECT_EQ(door.Text(6, 53, 15), "[R]edraw Screen");
     EXPECT_EQ(door.Text(10, 53, 7), "[Q]uit ");
     EXPECT_EQ(door.Text(3, 59, 12), "Tevoran v1.0");
-    EXPECT_EQ(door.Text(21, 19, 13), "Putt Strength");
+    EXPECT_EQ(door.Text(21, 20, 13), "Putt Strength");
     // The status bar is the sysop's alone.
     EXPECT_EQ(door.Text(24, 4, 14), "Current Player");
     EXPECT_EQ(door.Text(25, 7, 9), "Ann Smith");
@@ -127,7 +131,7 @@ TEST(Quit, NoRestoresTheBorderAndTheCursor) {
       })
       .Keys("Q")
       .AtWait([&] {
-        EXPECT_EQ(door.Text(1, 7, 40), " Are You Sure you want to Quit [Y/n] ");
+        EXPECT_EQ(door.Text(1, 7, 37), " Are You Sure you want to Quit [Y/n] ");
         EXPECT_EQ(door.Screen().Foreground(8, 1), kRed);
       })
       .Keys("\r")  // Enter does nothing

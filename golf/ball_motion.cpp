@@ -1,0 +1,232 @@
+#include "golf/ball_motion.h"
+
+#include "door/speed_file.h"
+#include "door/terminal.h"
+#include "golf/cell_look.h"
+#include "golf/hole_file.h"
+#include "golf/stroke_play.h"
+#include "golf/turn_rules.h"
+#include "platform/platform.h"
+
+int16_t BallCol = 0;
+int16_t BallRow = 0;
+std::string RollDirection;
+int16_t BallEnergy = 0;
+int16_t StepDelay = 0;
+CellPosition RunStart;
+bool BallShown = false;
+
+namespace {
+
+// A slow ball gets slower by this much at the start of each run, up to the longest step.
+constexpr int kSlowBallEnergy = 15;
+constexpr int kSlowBallExtraDelay = 25;
+constexpr int kLongestStepDelay = 180;
+constexpr int kSandCost = 20;
+
+// A diagonal step moves two columns for one row, as a character cell is about twice as tall as
+// it is wide. East and west runs look one and two cells ahead respectively while moving one.
+constexpr int kDirectionCount = 8;
+constexpr DirectionRow kDirections[kDirectionCount] = {
+    // name  step    cost pause  ahead    +SP    top T1-stop spot   diag   cup take-off
+    {"N",  0, -1, 2, 1,  0, -1, false, 3, true,  false, false, CupTakeOff::kGreenBlank},
+    {"NE", 2, -1, 2, 1,  2, -1, false, 2, false, false, true,  CupTakeOff::kRedraw},
+    {"E",  1,  0, 1, 2,  1,  0, true,  2, false, true,  false, CupTakeOff::kNothing},
+    {"SE", 2,  1, 2, 1,  2,  1, false, 2, false, false, true,  CupTakeOff::kRedraw},
+    {"S",  0,  1, 2, 1,  0,  1, false, 2, true,  false, false, CupTakeOff::kGreenBlank},
+    {"SW", -2, 1, 2, 1, -2,  1, false, 2, false, false, true,  CupTakeOff::kGreenBlank},
+    {"W",  -1, 0, 1, 2, -2,  0, true,  2, false, true,  false, CupTakeOff::kNothing},
+    {"NW", -2, -1, 2, 1, -2, -1, false, 2, false, false, true, CupTakeOff::kGreenBlank},
+};
+
+// The ball's colours by the cell it is shown on; the last row serves every other code. (Water
+// never shows the ball this way: the water sequence draws it.)
+struct BallColourRow {
+  std::string_view Code;
+  std::string_view Straight;  // N, S, E, W runs
+  std::string_view Diagonal;  // NE, SE, SW, NW runs
+};
+constexpr BallColourRow kBallColours[] = {
+    {"SP", "1;37;42m", "1;37;40m"},
+    {"SA", "1;37;43m", "1;37;43m"},
+    {"", "1;37;42m", "1;37;42m"},
+};
+
+RunStartLog runStarts;
+
+std::string_view BallColour(std::string_view code, const DirectionRow& direction) {
+  const BallColourRow* row = kBallColours;
+  while (!row->Code.empty() && row->Code != code) ++row;
+  return direction.Diagonal ? row->Diagonal : row->Straight;
+}
+
+void ShowBallAt(CellPosition cell, std::string_view colour) {
+  AnsiPiece text;
+  text.AddColour(colour).AddPosition(cell.col, cell.row).Add('o');
+  SendText(text.View());
+}
+
+void PlaceBall(CellPosition cell, bool shown) {
+  BallCol = static_cast<int16_t>(cell.col);
+  BallRow = static_cast<int16_t>(cell.row);
+  BallShown = shown;
+}
+
+CellPosition BallCell() { return CellPosition{BallCol, BallRow}; }
+
+CellPosition Offset(CellPosition cell, int col, int row) {
+  return CellPosition{cell.col + col, cell.row + row};
+}
+
+// One step into `target`; `from` is the cell the ball comes from (for east and west, the cell
+// beside the target on the side the ball came from). False when the ball went into water.
+bool Step(const DirectionRow& direction, CellPosition from, CellPosition target) {
+  const CellPosition image = BallCell();
+  const bool imageShown = BallShown;
+  const std::string_view code = CellCode(target.col, target.row);
+  if (code == "WT") {
+    WaterSequence(target, from, direction.Name);
+    PlaceBall(from, true);
+    // After a turn that moved the run start away from the ball, its old image would stay.
+    if (imageShown && image != from && image != target) RedrawCell(image.col, image.row);
+    return false;
+  }
+  ShowBallAt(target, BallColour(code, direction));
+  Pause(StepDelay / direction.PauseDivisor);
+  // North, south and diagonal steps erase the trail (the ball stood on both cells during the
+  // pause); east and west steps take the ball itself off again.
+  const CellPosition erased = direction.OnTheSpot ? target : from;
+  RedrawCell(erased.col, erased.row);
+  if (imageShown && image != target && image != erased) RedrawCell(image.col, image.row);
+  PlaceBall(target, !direction.OnTheSpot);
+  if (code == "SA") BallEnergy = static_cast<int16_t>(BallEnergy - kSandCost);
+  BallEnergy = static_cast<int16_t>(BallEnergy - direction.EnergyPerStep);
+  return true;
+}
+
+bool RunGoesOn(const DirectionRow& direction) {
+  const CellPosition ahead = Offset(BallCell(), direction.AheadCol, direction.AheadRow);
+  const std::string_view code = CellCode(ahead.col, ahead.row);
+  if (!(code == "GR" || (direction.PadAhead && code == "SP"))) return false;
+  if (!InPlayingArea(ahead.col, ahead.row) || ahead.row < direction.AheadTopRow) return false;
+  return !(direction.StopsOnTunnel && CellCode(BallCol, BallRow) == "T1");
+}
+
+// One run: the first step, taken whatever lies ahead and whatever the energy, then steps while
+// the direction table allows. A first step whose cell lies outside the playing area (possible
+// only after a turn at a border or in a corner) is not taken: the run ends on the spot, with
+// nothing drawn, no pause and no energy spent. False when the ball went into water.
+bool Run(const DirectionRow& direction) {
+  const CellPosition target = direction.OnTheSpot
+                                  ? RunStart
+                                  : Offset(RunStart, direction.StepCol, direction.StepRow);
+  if (!InPlayingArea(target.col, target.row)) return true;
+  const CellPosition from = direction.OnTheSpot
+                                ? Offset(target, -direction.StepCol, -direction.StepRow)
+                                : RunStart;
+  if (!Step(direction, from, target)) return false;
+  while (BallEnergy > 0 && RunGoesOn(direction)) {
+    const CellPosition here = BallCell();
+    if (!Step(direction, here, Offset(here, direction.StepCol, direction.StepRow))) return false;
+  }
+  return true;
+}
+
+void TakeBallOff(const DirectionRow& direction) {
+  switch (direction.TakeOff) {
+    case CupTakeOff::kGreenBlank: {
+      AnsiPiece text;
+      text.AddColour("1;37;42m").AddPosition(BallCol, BallRow).Add(' ');
+      SendText(text.View());
+      BallShown = false;
+      break;
+    }
+    case CupTakeOff::kRedraw:
+      RedrawCell(BallCol, BallRow);
+      BallShown = false;
+      break;
+    case CupTakeOff::kNothing:
+      break;
+  }
+}
+
+}  // namespace
+
+const DirectionRow* FindDirection(std::string_view name) {
+  for (const DirectionRow& row : kDirections)
+    if (row.Name == name) return &row;
+  return nullptr;
+}
+
+bool RunStartLog::NeverEnds(const RunStartState& state) const {
+  for (int i = 0; i < count_; ++i) {
+    const RunStartState& earlier = states_[i];
+    if (earlier.Ball != state.Ball || earlier.Start != state.Start ||
+        earlier.Direction != state.Direction)
+      continue;
+    if (earlier.Energy == state.Energy) return true;
+    if (state.Energy > earlier.Energy && state.SlopeTurns == earlier.SlopeTurns) return true;
+  }
+  return false;
+}
+
+void RunStartLog::Add(const RunStartState& state) {
+  if (!Full()) states_[count_++] = state;
+}
+
+void RollBall() {
+  StepDelay = BarDelay;
+  RunStart = BallCell();
+  BallShown = true;  // the hole drawing or the last roll left the ball on the screen
+  runStarts.Clear();
+  int slopeTurns = 0;
+  bool dropped = false;
+  bool wet = false;
+  for (;;) {
+    if (BallEnergy <= kSlowBallEnergy) StepDelay = static_cast<int16_t>(StepDelay + kSlowBallExtraDelay);
+    if (StepDelay >= kLongestStepDelay) StepDelay = kLongestStepDelay;
+    const DirectionRow* direction = FindDirection(RollDirection);
+    if (direction == nullptr) return;  // no direction chosen yet: the ball does not move
+
+    // A roll that comes back to an earlier run start can never end: it rests there as if its
+    // energy had run out. So does a roll with more runs than the log holds.
+    const RunStartState state{BallCell(), RunStart, static_cast<int>(direction - kDirections),
+                              BallEnergy, slopeTurns};
+    if (runStarts.NeverEnds(state) || runStarts.Full()) {
+      BallEnergy = 0;
+      break;
+    }
+    runStarts.Add(state);
+
+    if (!Run(*direction)) {
+      wet = true;
+      break;
+    }
+    const CellPosition cup = Offset(BallCell(), direction->AheadCol, direction->AheadRow);
+    if (CellCode(cup.col, cup.row) == "HO") {
+      TakeBallOff(*direction);
+      if (CupCheck(cup)) {
+        dropped = true;
+        break;
+      }
+    }
+    if (BallEnergy <= 0) break;
+    if (TurnBall().SlopeTurned) ++slopeTurns;
+  }
+  // East and west steps leave the ball off the screen; where it rests it is shown again.
+  if (!dropped && !wet && !BallShown) {
+    ShowBallAt(BallCell(), CellCode(BallCol, BallRow) == "SA" ? "1;37;43m" : "1;37;42m");
+    BallShown = true;
+  }
+}
+
+void ResetBallMotion() {
+  BallCol = 0;
+  BallRow = 0;
+  RollDirection.clear();
+  BallEnergy = 0;
+  StepDelay = 0;
+  RunStart = CellPosition{};
+  BallShown = false;
+  runStarts.Clear();
+}

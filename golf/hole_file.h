@@ -1,0 +1,77 @@
+#pragma once
+// The hole files "course<N>.00<h>": a header line "name:number:hole:par" and 18 grid lines of
+// 48 two-character cell codes, and HoleMap, the grid of the hole in memory, addressed by the
+// screen column (2-49) and row (2-19) each cell is drawn at. The game and the course editor
+// both read hole files through here.
+#include <array>
+#include <string>
+#include <string_view>
+
+constexpr int kFirstHoleCol = 2;
+constexpr int kLastHoleCol = 49;
+constexpr int kFirstHoleRow = 2;
+constexpr int kLastHoleRow = 19;
+constexpr int kHoleColumns = kLastHoleCol - kFirstHoleCol + 1;  // 48
+constexpr int kHoleRows = kLastHoleRow - kFirstHoleRow + 1;     // 18
+constexpr std::size_t kCellCodeLength = 2;
+
+// One code as read: at most two characters, shorter or empty where a grid line was short.
+struct CellCodeText {
+  std::array<char, kCellCodeLength> text{};
+  unsigned char length = 0;
+  std::string_view View() const { return std::string_view(text.data(), length); }
+};
+
+struct HoleMapRecord {
+  std::array<std::array<CellCodeText, kHoleColumns>, kHoleRows> cells{};  // [row][column]
+};
+
+extern HoleMapRecord HoleMap;
+extern std::string CourseNumber;  // decimal text, used in file names exactly as it stands
+extern std::string CourseName;
+extern std::string ParText;       // at most two characters, shown in the panel
+
+bool InPlayingArea(int col, int row);
+
+// The code of cell (col, row). Outside the playing area every cell reads as the empty code, as
+// a missing cell does, so neighbourhood rules may look past the border.
+std::string_view CellCode(int col, int row);
+// Stores the first two characters of `code`; cells outside the playing area are ignored.
+void SetCellCode(int col, int row, std::string_view code);
+// Every cell of the map set to `code` (a new hole starts as all "GR").
+void FillHoleMap(std::string_view code);
+
+// Cuts one grid line into the 48 codes of `row`: the cell of column c is the two characters at
+// position 2(c-2) of the line (0-based); a short line leaves shorter or empty codes.
+void StoreGridLine(int row, std::string_view line);
+
+// The header line split at its first three ":" (a missing ":" leaves its field empty and the
+// rest of the line as it was). The par field keeps the first two characters of the rest.
+struct HoleHeader {
+  std::string CourseName;
+  std::string CourseNumber;
+  std::string HoleNumber;  // read and not used
+  std::string ParText;
+};
+
+HoleHeader SplitHoleHeader(std::string_view line);
+
+// True for a course number the file names can use: one or more decimal digits.
+bool IsCourseNumberText(std::string_view text);
+
+// Takes a header's fields as the current course: its name and par always, its number only when
+// it is made of digits alone (otherwise the number in force stays), so the next hole is looked
+// up under the number the header names.
+void TakeHoleHeader(const HoleHeader& header);
+
+// "course" + N + ".00" + h. Opening goes through ResolvePath, so any letter case on disk is found.
+std::string HoleFileName(std::string_view courseNumber, std::string_view holeDigit);
+
+// The header line of a hole file alone; false when the file cannot be opened.
+bool ReadHoleHeader(std::string_view courseNumber, std::string_view holeDigit, HoleHeader& header);
+
+// The whole file: header, then the 18 grid lines into HoleMap (lines missing at the end read as
+// empty). False, with HoleMap untouched, when the file cannot be opened.
+bool ReadHoleFile(std::string_view courseNumber, std::string_view holeDigit, HoleHeader& header);
+
+void ResetHoleFile();

@@ -1,0 +1,107 @@
+#include "golf/stroke_play.h"
+
+#include <string>
+
+#include "door/drop_file.h"
+#include "door/terminal.h"
+#include "golf/ball_motion.h"
+#include "golf/cell_look.h"
+#include "platform/platform.h"
+#include "serial/uart_driver.h"
+
+int16_t StrokeCount = 0;
+int16_t RoundTotal = 0;
+int16_t HoleInOnes = 0;
+bool HoleDone = false;
+
+namespace {
+
+constexpr int kPenaltyHoldMs = 2500;
+constexpr int kDropHoldMs = 500;
+constexpr int kBellGapMs = 50;
+constexpr int kHoleFinishedHoldMs = 3500;
+constexpr int kSlowestRefusedEnergy = 13;  // from this energy on the ball rolls over the cup
+constexpr char kHorizontalLine = '\xc4';
+constexpr int kPenaltyBorderWidth = 35;
+constexpr int kHoleFinishedBorderWidth = 44;
+
+void SendAt(std::string_view colour, CellPosition cell, char glyph) {
+  AnsiPiece text;
+  text.AddColour(colour).AddPosition(cell.col, cell.row).Add(glyph);
+  SendText(text.View());
+}
+
+}  // namespace
+
+void PlayStroke() { RollBall(); }
+
+void WaterSequence(CellPosition water, CellPosition from, std::string_view direction) {
+  const DirectionRow* row = FindDirection(direction);
+  const bool eastOrWest = row != nullptr && row->OnTheSpot;
+  SendAt("1;37;44m", water, 'o');
+  Pause(StepDelay / 2);
+  Beep();
+  if (eastOrWest) {
+    WaterPenalty();
+    BallEnergy = 0;
+    RedrawCell(water.col, water.row);
+    SendAt("1;37;42m", from, 'o');
+    return;
+  }
+  SendAt("1;37;44m", water, ' ');  // the ball sinks
+  Pause(StepDelay);
+  WaterPenalty();
+  SendAt("1;37;42m", from, 'o');
+  BallEnergy = 0;
+}
+
+void WaterPenalty() {
+  SendText(CSI + "0;31;47m" + CSI + "1;8H In the Water! One Stroke Penalty ");
+  Pause(kPenaltyHoldMs);
+  ++StrokeCount;
+  ++RoundTotal;
+  SendText(CSI + "1;37;47m" + CSI + "1;8H" + std::string(kPenaltyBorderWidth, kHorizontalLine));
+}
+
+bool CupCheck(CellPosition cup) {
+  if (BallEnergy >= kSlowestRefusedEnergy) return false;
+  SendAt("0;37;42m", cup, 'o');
+  Pause(kDropHoldMs);
+  SendAt("0;30;42m", cup, 'O');
+  AnsiPiece message;
+  if (StrokeCount == 1) {
+    Beep();
+    Pause(kBellGapMs);
+    Beep();
+    Pause(kBellGapMs);
+    Beep();
+    message.AddColour("0;31;47m").Add(CSI).Add("1;7H Hole In One! Way to go ");
+    message.Add(CallerInfo.FirstName);
+    SendText(message.View());
+  } else if (StrokeCount > 1) {
+    message.AddColour("0;31;47m").Add(CSI).Add("1;12H In The Hole - in ");
+    message.AddNumber(StrokeCount).Add(" Strokes ");
+    SendText(message.View());
+  }
+  Pause(kHoleFinishedHoldMs);
+  SendText(CSI + "1;37;47m" + CSI + "1;4H" +
+           std::string(kHoleFinishedBorderWidth, kHorizontalLine));
+  BallEnergy = 0;
+  HoleDone = true;
+  return true;
+}
+
+void Beep() {
+  if (IsLocalMode()) {
+    SendText("\a");
+  } else {
+    SendString("\a");
+  }
+}
+
+void ResetStrokePlay() {
+  StrokeCount = 0;
+  RoundTotal = 0;
+  HoleInOnes = 0;
+  HoleDone = false;
+}

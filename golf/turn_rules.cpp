@@ -1,0 +1,560 @@
+#include "golf/turn_rules.h"
+
+#include <array>
+#include <cstdint>
+
+#include "door/terminal.h"
+#include "golf/ball_motion.h"
+#include "golf/cell_look.h"
+#include "golf/hole_file.h"
+#include "platform/platform.h"
+
+namespace {
+
+// ---- The language of the rule tables -------------------------------------------------------
+// Each row reads as its rule is worded: R(a, b) is the cell a columns right of and b rows below
+// the reference cell R; a cell is free when it holds "GR" or a slope code.
+
+struct Offset {
+  int a = 0;
+  int b = 0;
+};
+constexpr Offset R(int a, int b) { return Offset{a, b}; }
+
+enum class Test : uint8_t {
+  kNone,  // an unused place in a row: always holds
+  kIs,
+  kIsNot,
+  kFree,
+  kSlope,
+  kBallOnRow,
+  kRColumnAtLeast,
+  kRColumnAtMost,
+};
+
+constexpr int kMaxCodes = 5;
+struct CellTest {
+  Test kind = Test::kNone;
+  Offset at;
+  int number = 0;  // row or column of the position tests
+  std::array<std::string_view, kMaxCodes> codes{};
+  int codeCount = 0;
+};
+
+enum class Join : uint8_t { kAlone, kBoth, kEither };
+struct Clause {
+  CellTest first;
+  CellTest second;
+  Join join = Join::kAlone;
+};
+
+template <typename... Codes>
+constexpr CellTest CellIn(Test kind, Offset at, Codes... codes) {
+  static_assert(sizeof...(codes) <= kMaxCodes);
+  CellTest test{kind, at, 0, {std::string_view(codes)...}, static_cast<int>(sizeof...(codes))};
+  return test;
+}
+
+// "R+(a,b) is X", "... is X or Y", "... is X, Y or Z".
+template <typename... Codes>
+constexpr Clause Is(Offset at, Codes... codes) {
+  return Clause{CellIn(Test::kIs, at, codes...), {}, Join::kAlone};
+}
+// "R+(a,b) is not X".
+template <typename... Codes>
+constexpr Clause IsNot(Offset at, Codes... codes) {
+  return Clause{CellIn(Test::kIsNot, at, codes...), {}, Join::kAlone};
+}
+// "R+(a,b) is neither X nor Y".
+constexpr Clause IsNeither(Offset at, const char* x, const char* y) { return IsNot(at, x, y); }
+// "R+(a,b) is free".
+constexpr Clause IsFree(Offset at) { return Clause{CellIn(Test::kFree, at), {}, Join::kAlone}; }
+// "R+(a,b) and R+(c,d) are both X".
+constexpr Clause BothAre(Offset x, Offset y, const char* code) {
+  return Clause{CellIn(Test::kIs, x, code), CellIn(Test::kIs, y, code), Join::kBoth};
+}
+// "R+(a,b) and R+(c,d) are both slope codes".
+constexpr Clause BothSlopes(Offset x, Offset y) {
+  return Clause{CellIn(Test::kSlope, x), CellIn(Test::kSlope, y), Join::kBoth};
+}
+// "neither R+(a,b) nor R+(c,d) is X".
+constexpr Clause NeitherIs(Offset x, Offset y, const char* code) {
+  return Clause{CellIn(Test::kIsNot, x, code), CellIn(Test::kIsNot, y, code), Join::kBoth};
+}
+// "at least one of: ...; ...".
+constexpr Clause AtLeastOneOf(Clause x, Clause y) { return Clause{x.first, y.first, Join::kEither}; }
+// "the ball is on row n".
+constexpr Clause BallOnRow(int row) {
+  return Clause{CellTest{Test::kBallOnRow, {}, row, {}, 0}, {}, Join::kAlone};
+}
+// "R's column is n or more", "R's column is n or less".
+constexpr Clause RColumnAtLeast(int col) {
+  return Clause{CellTest{Test::kRColumnAtLeast, {}, col, {}, 0}, {}, Join::kAlone};
+}
+constexpr Clause RColumnAtMost(int col) {
+  return Clause{CellTest{Test::kRColumnAtMost, {}, col, {}, 0}, {}, Join::kAlone};
+}
+
+constexpr std::string_view kUnchanged = "unchanged";
+constexpr std::string_view kTunnel = "tunnel";
+
+constexpr int kMaxClauses = 3;
+struct TurnRule {
+  int Row;
+  std::array<Clause, kMaxClauses> When;  // all must hold
+  std::string_view Result;               // a direction, kUnchanged or kTunnel
+  int Shift = 0;                         // diagonal tables: where the next run starts
+};
+
+// ---- The rule tables -----------------------------------------------------------------------
+// "N", "S", "E", "W": every matching row sets the direction, so the last one wins.
+
+constexpr TurnRule kNorthRules[] = {
+    {1, {Is(R(0, -1), "WL"), IsNeither(R(-1, -1), "Lg", "Gl")}, "S"},
+    {2, {Is(R(-1, -1), "WL"), IsNeither(R(0, -1), "Lg", "Gl")}, "S"},
+    {3, {BothAre(R(0, -1), R(-1, -1), "WL")}, "S"},
+    {4, {Is(R(-1, 0), "Lg"), Is(R(-2, 0), "WL")}, "E"},
+    {5, {Is(R(-1, 0), "Lg"), Is(R(0, -1), "WL")}, "E"},
+    {6, {Is(R(-1, -1), "WL"), Is(R(0, 0), "Lg")}, "W"},
+    {7, {Is(R(-1, 0), "WL"), Is(R(0, 0), "Lg")}, "W"},
+    {8, {Is(R(-1, 0), "Lg"), Is(R(0, 0), "WL")}, "W"},
+    {9, {Is(R(-2, 0), "Lg"), Is(R(-1, -1), "WL")}, "E"},
+    {10, {BothAre(R(-1, 0), R(-1, -1), "Lg")}, "S"},
+    {11, {BothAre(R(-1, 0), R(-1, -1), "Gl")}, "S"},
+    {12, {BallOnRow(2)}, "S"},
+};
+
+constexpr TurnRule kSouthRules[] = {
+    {1, {Is(R(-1, 1), "WL"), IsNeither(R(0, 1), "Gl", "Lg")}, "N"},
+    {2, {BothAre(R(0, 1), R(-1, 1), "WL")}, "N"},
+    {3, {Is(R(-1, 1), "Gl"), Is(R(0, 1), "WL")}, "W"},
+    {4, {Is(R(0, 1), "Lg"), Is(R(1, 0), "Gl")}, "W"},
+    {5, {Is(R(0, 1), "Lg"), Is(R(1, 0), "WL")}, "W"},
+    {6, {Is(R(-1, 1), "WL"), Is(R(-2, 1), "Gl")}, "W"},
+    {7, {Is(R(-1, 1), "WL"), Is(R(-2, 0), "Gl")}, "E"},
+    {8, {Is(R(-1, 1), "Gl"), Is(R(-2, 1), "WL")}, "E"},
+    {9, {BothAre(R(-1, 1), R(-1, 2), "Lg")}, "N"},
+    {10, {BothAre(R(-1, 1), R(-1, 2), "Gl")}, "N"},
+    {11, {BallOnRow(19)}, "N"},
+};
+
+constexpr TurnRule kEastRules[] = {
+    {1, {Is(R(1, 0), "WL"), AtLeastOneOf(IsNot(R(1, 1), "Gl"), Is(R(1, -1), "Lg"))}, "W"},
+    {2, {Is(R(1, 0), "Gl"), Is(R(2, 0), "WL")}, "N"},
+    {3, {Is(R(1, 0), "Lg"), Is(R(2, 0), "WL")}, "S"},
+    {4, {Is(R(1, 0), "WL"), Is(R(2, -1), "Gl"), IsFree(R(1, -1))}, "N"},
+    {5, {Is(R(1, 0), "WL"), Is(R(2, 1), "Lg")}, "S"},
+    {6, {Is(R(0, 0), "Gl"), Is(R(-1, 1), "WL")}, "N"},
+    {7, {BothAre(R(0, 0), R(1, 0), "Lg")}, "W"},
+    {8, {BothAre(R(0, 0), R(1, 0), "Gl")}, "W"},
+    {9, {RColumnAtLeast(49)}, "W"},
+};
+
+constexpr TurnRule kWestRules[] = {
+    {1, {Is(R(-2, 0), "WL"), AtLeastOneOf(IsNot(R(-1, -1), "Gl"), IsNot(R(-1, 1), "Lg"))}, "E"},
+    {2, {Is(R(-2, 0), "Lg"), Is(R(-1, -1), "WL")}, "S"},
+    {3, {Is(R(-2, 0), "Lg"), Is(R(-3, 0), "WL")}, "S"},
+    {4, {Is(R(-2, 0), "Gl"), Is(R(-1, 1), "WL")}, "N"},
+    {5, {Is(R(-2, 0), "Gl"), Is(R(-3, 0), "WL")}, "N"},
+    {6, {BothAre(R(-2, 0), R(-3, 0), "Gl")}, "E"},
+    {7, {BothAre(R(-2, 0), R(-3, 0), "Lg")}, "E"},
+    {8, {RColumnAtMost(3)}, "E"},
+};
+
+// "NE", "SE", "SW", "NW": the first matching row decides, with the shift of the next run start.
+
+constexpr TurnRule kNorthEastRules[] = {
+    {1, {BallOnRow(2)}, "SE", +1},
+    {2, {RColumnAtLeast(48)}, "NW", +1},
+    {3, {Is(R(2, -1), "WL"), IsFree(R(1, -1))}, "NW", +1},
+    {4, {BothAre(R(1, -1), R(1, 0), "WL")}, "NW", +1},
+    {5, {Is(R(1, 0), "WL"), IsNot(R(1, -1), "WL")}, "NW", +1},
+    {6, {Is(R(1, -1), "Gl"), Is(R(2, 0), "WL")}, "SW", +1},
+    {7, {Is(R(2, -1), "Lg"), Is(R(3, -1), "WL")}, "SW", +1},
+    {8, {Is(R(1, -1), "Gl"), Is(R(2, 0), "Lg")}, "SW", +1},
+    {9, {Is(R(2, -1), "WL"), Is(R(1, -1), "Lg")}, "SW", +1},
+    {10, {Is(R(0, -1), "WL"), Is(R(1, 0), "Lg")}, "SW", +1},
+    {11, {Is(R(2, -1), "WL"), Is(R(3, 0), "Lg")}, "SW", +1},
+    {12, {Is(R(1, -1), "WL"), Is(R(2, 0), "Lg")}, "SW", +1},
+    {13, {Is(R(1, 0), "Lg"), Is(R(0, -1), "WL", "Gl")}, "SW", +1},
+    {14, {Is(R(1, -1), "WL"), Is(R(0, -1), "Lg")}, "SW", 0},
+    {15, {BothAre(R(2, -1), R(1, -1), "WL"), IsFree(R(1, 0))}, "SE", +1},
+    {16, {Is(R(0, 0), "SA", "Gs", "Sg", "Gw", "Wg")}, kUnchanged, +1},
+    {17, {Is(R(2, -1), "T1")}, kTunnel},
+};
+
+constexpr TurnRule kSouthEastRules[] = {
+    {1, {BallOnRow(19), RColumnAtLeast(48)}, "NW", 0},
+    {2, {BallOnRow(19)}, "NE", +1},
+    {3, {BothAre(R(1, 1), R(0, 1), "WL"), IsNeither(R(1, 0), "WL", "Gl")}, "NE", +1},
+    {4, {BothAre(R(2, 1), R(1, 1), "WL"), IsFree(R(2, 0))}, "NE", +1},
+    {5, {BothAre(R(2, 2), R(1, 2), "WL"), IsFree(R(2, 1))}, "NE", +1},
+    {6, {RColumnAtLeast(48)}, "SW", +1},
+    {7, {Is(R(2, 1), "WL"), IsFree(R(1, 1))}, "SW", +1},
+    {8, {Is(R(1, 1), "WL"), IsFree(R(0, 1))}, "SW", +1},
+    {9, {BothAre(R(1, 1), R(1, 0), "WL")}, "SW", 0},
+    {10, {Is(R(1, 1), "Gl"), Is(R(2, 0), "WL")}, "NW", +1},
+    {11, {Is(R(2, 1), "WL"), Is(R(3, 0), "Gl")}, "NW", +1},
+    {12, {Is(R(1, 1), "Lg"), Is(R(2, 0), "Gl")}, "NW", +1},
+    {13, {Is(R(2, 1), "WL"), Is(R(1, 1), "Gl")}, "NW", +1},
+    {14, {Is(R(0, 1), "Lg"), Is(R(1, 0), "Gl")}, "NW", +1},
+    {15, {Is(R(0, 1), "WL"), Is(R(1, 0), "Gl")}, "NW", +1},
+    {16, {Is(R(1, 1), "WL"), Is(R(0, 1), "Gl")}, "NW", +1},
+    {17, {BothAre(R(2, 1), R(1, 1), "Lg"), BothAre(R(1, 0), R(2, 0), "GR")}, "NE", +1},
+    {18, {BothAre(R(2, 1), R(1, 1), "Lg"), BothSlopes(R(1, 0), R(2, 0))}, "NE", +1},
+    {19, {BothAre(R(2, 1), R(1, 1), "Gl"), BothAre(R(1, 0), R(2, 0), "GR")}, "NE", +1},
+    {20, {BothAre(R(2, 1), R(1, 1), "Gl"), BothSlopes(R(1, 0), R(2, 0))}, "NE", +1},
+    {21, {Is(R(0, 0), "SA", "Gs", "Sg", "Gw", "Wg")}, kUnchanged, +1},
+    {22, {Is(R(2, 1), "T1")}, kTunnel},
+};
+
+constexpr TurnRule kSouthWestRules[] = {
+    {1, {RColumnAtMost(3)}, "SE", +1},
+    {2, {BallOnRow(19)}, "NW", +1},
+    {3, {Is(R(-2, 1), "WL"), IsFree(R(-1, 1))}, "SE", +1},
+    {4, {Is(R(-1, 1), "WL"), IsFree(R(0, 1))}, "SE", +1},
+    {5, {BothAre(R(-1, 1), R(-1, 0), "WL")}, "SE", +1},
+    {6, {Is(R(-1, 1), "Lg"), Is(R(-2, 0), "WL")}, "NE", +1},
+    {7, {Is(R(-1, 1), "WL"), Is(R(-2, 0), "Gl")}, "NE", +1},
+    {8, {Is(R(-1, 1), "Lg"), Is(R(-2, 0), "Gl")}, "NE", +1},
+    {9, {Is(R(-2, 1), "WL"), Is(R(-1, 1), "Gl")}, "NE", +1},
+    {10, {Is(R(-2, 1), "WL"), Is(R(-3, 0), "Gl")}, "NE", +1},
+    {11, {Is(R(0, 1), "Lg"), Is(R(-1, 0), "Gl")}, "NE", +1},
+    {12, {Is(R(0, 1), "WL"), Is(R(-1, 0), "Gl")}, "NE", +1},
+    {13, {Is(R(-1, 1), "WL"), Is(R(0, 1), "Gl")}, "NE", +1},
+    {14, {BothAre(R(-2, 1), R(-1, 1), "WL"), NeitherIs(R(-1, 0), R(-2, 0), "WL")}, "NW", +1},
+    {15, {BothAre(R(-2, 1), R(-1, 1), "Lg"), NeitherIs(R(-1, 0), R(-2, 0), "WL")}, "NW", +1},
+    {16, {BothAre(R(-2, 1), R(-1, 2), "Gl"), NeitherIs(R(-1, 0), R(-2, 0), "WL")}, "NW", +1},
+    {17, {Is(R(-2, 1), "Gl"), Is(R(-3, 1), "WL")}, "NW", +1},
+    {18, {Is(R(-2, 1), "SA", "Gs", "Sg", "Gw", "Wg")}, kUnchanged, +1},
+    {19, {Is(R(-2, 1), "T1")}, kTunnel},
+};
+
+constexpr TurnRule kNorthWestRules[] = {
+    {1, {BallOnRow(2)}, "SW", +1},
+    {2, {RColumnAtMost(3)}, "NE", +1},
+    {3, {Is(R(-2, -1), "WL"), IsFree(R(-1, -1))}, "NE", +1},
+    {4, {Is(R(-2, 0), "WL"), Is(R(-2, -1), "Gl")}, "NE", +1},
+    {5, {Is(R(-1, 0), "WL"), IsNot(R(-1, -1), "WL")}, "NE", +1},
+    {6, {BothAre(R(-1, -1), R(-1, 0), "WL")}, "NE", 0},
+    {7, {Is(R(-1, -1), "Gl"), Is(R(-2, 0), "WL")}, "SE", +1},
+    {8, {Is(R(-2, -1), "Lg"), Is(R(-3, -1), "WL")}, "SE", +1},
+    {9, {Is(R(-1, -1), "Gl"), Is(R(-2, 0), "Lg")}, "SE", +1},
+    {10, {Is(R(-2, -1), "WL"), Is(R(-1, -1), "Lg")}, "SE", +1},
+    {11, {Is(R(-2, -1), "WL"), Is(R(-3, 0), "Lg")}, "SE", +1},
+    {12, {Is(R(0, -1), "Gl"), Is(R(-1, 0), "Lg")}, "SE", -1},
+    {13, {Is(R(0, -1), "WL"), Is(R(-1, 0), "Lg")}, "SE", -1},
+    {14, {Is(R(-1, -1), "WL"), Is(R(0, -1), "Lg")}, "SE", -1},
+    {15, {BothAre(R(-2, -1), R(-1, -1), "WL"), NeitherIs(R(-1, 0), R(-2, 0), "WL")}, "SW", +1},
+    {16, {BothAre(R(-2, -1), R(-1, -1), "WL"), IsFree(R(-1, 0))}, "SW", +1},
+    {17, {Is(R(-2, -1), "SA", "Gs", "Sg", "Wg", "Gw")}, kUnchanged, +1},
+    {18, {Is(R(-2, -1), "T1")}, kTunnel},
+};
+
+struct RuleTable {
+  std::string_view Direction;
+  const TurnRule* Rules;
+  int Count;
+  bool LastMatchWins;
+};
+
+template <std::size_t N>
+constexpr RuleTable Table(std::string_view direction, const TurnRule (&rules)[N], bool last) {
+  return RuleTable{direction, rules, static_cast<int>(N), last};
+}
+
+constexpr RuleTable kRuleTables[] = {
+    Table("N", kNorthRules, false),       Table("S", kSouthRules, true),
+    Table("E", kEastRules, true),        Table("W", kWestRules, true),
+    Table("NE", kNorthEastRules, false), Table("SE", kSouthEastRules, false),
+    Table("SW", kSouthWestRules, false), Table("NW", kNorthWestRules, false),
+};
+
+// ---- What the run that ended decides --------------------------------------------------------
+
+enum class TunnelTest : uint8_t {
+  kBallOnEntrance,  // the ball stands on "T1"
+  kEastOfBall,      // the next cell east is "T1"
+  kWestOfBall,      // the next cell west, or the one after it, is "T1"
+};
+
+enum class NextStart : uint8_t {
+  kBesideR,      // R's column - 1
+  kEastward,     // R's column + 1 while still "E", else R's column
+  kRowShift,     // R's column + shift - 1 after a diagonal row, else the ball's column
+};
+
+struct RunEndRule {
+  std::string_view Run;
+  int RFromBall;          // R's column = the ball's column + this
+  bool SlopeAheadMovesR;  // one more when the next cell in the direction holds a slope code
+  TunnelTest Tunnel;
+  NextStart Start;
+};
+
+constexpr RunEndRule kRunEnds[] = {
+    {"N", 1, false, TunnelTest::kBallOnEntrance, NextStart::kBesideR},
+    {"S", 1, false, TunnelTest::kBallOnEntrance, NextStart::kBesideR},
+    {"E", 0, false, TunnelTest::kEastOfBall, NextStart::kEastward},
+    {"W", 0, false, TunnelTest::kWestOfBall, NextStart::kBesideR},
+    {"NE", 0, true, TunnelTest::kBallOnEntrance, NextStart::kRowShift},
+    {"SE", 0, true, TunnelTest::kBallOnEntrance, NextStart::kRowShift},
+    {"SW", 0, true, TunnelTest::kBallOnEntrance, NextStart::kRowShift},
+    {"NW", 0, true, TunnelTest::kBallOnEntrance, NextStart::kRowShift},
+};
+
+// ---- Slopes --------------------------------------------------------------------------------
+
+struct SlopeRow {
+  std::string_view Code;
+  std::array<std::string_view, 3> Gains;   // BallEnergy + 2 when moving so
+  std::array<std::string_view, 3> Losses;  // BallEnergy - 3 when moving so
+  std::string_view Downhill;               // where a slow ball is pulled
+  Offset WallStopsPull;                    // unless this cell is "WL"
+};
+
+constexpr SlopeRow kSlopes[] = {
+    {"DT", {"N", "NE", "NW"}, {"S", "SE", "SW"}, "N", R(0, -1)},
+    {"DB", {"S", "SE", "SW"}, {"N", "NE", "NW"}, "S", R(0, 1)},
+    {"DL", {"W", "NW", "SW"}, {"E", "NE", "SE"}, "W", R(-1, 0)},
+    {"DR", {"E", "NE", "SE"}, {"W", "NW", "SW"}, "E", R(1, 0)},
+};
+constexpr int kSlopeGain = 2;
+constexpr int kSlopeLoss = 3;
+constexpr int kSlowestPulledEnergy = 5;  // a slope pulls a ball of this energy or less
+
+// ---- Tunnels -------------------------------------------------------------------------------
+
+// The run after a tunnel leaves T2 in the ball's direction. For these directions it starts one
+// step before T2, so that its first step re-enters T2; for the others it starts on T2.
+struct TunnelExitStart {
+  std::string_view Direction;
+  Offset FromExit;
+};
+constexpr TunnelExitStart kTunnelExitStarts[] = {
+    {"N", R(0, 1)},
+    {"S", R(0, -1)},
+    {"NE", R(-2, 1)},
+};
+constexpr int kTunnelPassMs = 1500;
+
+enum class TunnelEntry : uint8_t {
+  kDiagonalRow,  // the entrance is ahead of the ball: the ball is shown on it first
+  kUnderBall,    // the ball stands on the entrance, or the entrance is east of an "E" ball
+  kAheadOfWest,  // a "W" ball is already off the screen
+};
+
+// ---- Reading the tables --------------------------------------------------------------------
+
+CellPosition At(CellPosition r, Offset offset) {
+  return CellPosition{r.col + offset.a, r.row + offset.b};
+}
+
+std::string_view CodeAt(CellPosition r, Offset offset) {
+  const CellPosition cell = At(r, offset);
+  return CellCode(cell.col, cell.row);
+}
+
+bool Passes(const CellTest& test, CellPosition r) {
+  const std::string_view code = CodeAt(r, test.at);
+  bool listed = false;
+  for (int i = 0; i < test.codeCount; ++i) listed = listed || code == test.codes[i];
+  switch (test.kind) {
+    case Test::kNone:
+      return true;
+    case Test::kIs:
+      return listed;
+    case Test::kIsNot:
+      return !listed;
+    case Test::kFree:
+      return code == "GR" || IsSlopeCode(code);
+    case Test::kSlope:
+      return IsSlopeCode(code);
+    case Test::kBallOnRow:
+      return BallRow == test.number;
+    case Test::kRColumnAtLeast:
+      return r.col >= test.number;
+    case Test::kRColumnAtMost:
+      return r.col <= test.number;
+  }
+  return false;
+}
+
+bool Holds(const Clause& clause, CellPosition r) {
+  switch (clause.join) {
+    case Join::kAlone:
+      return Passes(clause.first, r);
+    case Join::kBoth:
+      return Passes(clause.first, r) && Passes(clause.second, r);
+    case Join::kEither:
+      return Passes(clause.first, r) || Passes(clause.second, r);
+  }
+  return false;
+}
+
+const RuleTable* FindTable(std::string_view direction) {
+  for (const RuleTable& table : kRuleTables)
+    if (table.Direction == direction) return &table;
+  return nullptr;
+}
+
+// The one small loop every table is read by.
+const TurnRule* DecidingRule(const RuleTable& table, CellPosition r) {
+  const TurnRule* decided = nullptr;
+  for (int i = 0; i < table.Count; ++i) {
+    const TurnRule& rule = table.Rules[i];
+    if (rule.Result == kTunnel && !HasTunnelExit()) continue;
+    bool matches = true;
+    for (const Clause& clause : rule.When) matches = matches && Holds(clause, r);
+    if (!matches) continue;
+    decided = &rule;
+    if (!table.LastMatchWins) break;
+  }
+  return decided;
+}
+
+const RunEndRule* FindRunEnd(std::string_view direction) {
+  for (const RunEndRule& rule : kRunEnds)
+    if (rule.Run == direction) return &rule;
+  return nullptr;
+}
+
+bool Listed(const std::array<std::string_view, 3>& directions, std::string_view direction) {
+  for (std::string_view listed : directions)
+    if (listed == direction) return true;
+  return false;
+}
+
+void SendBallText(CellPosition cell, char glyph) {
+  AnsiPiece text;
+  text.AddColour("1;37;42m").AddPosition(cell.col, cell.row).Add(glyph);
+  SendText(text.View());
+}
+
+// Carries the ball from the entrance to the tunnel exit; the direction stays as it is.
+void TunnelPass(TunnelEntry entry, CellPosition entrance) {
+  switch (entry) {
+    case TunnelEntry::kDiagonalRow:
+      SendBallText(CellPosition{BallCol, BallRow}, ' ');
+      SendBallText(entrance, 'o');
+      RedrawCell(entrance.col, entrance.row);
+      break;
+    case TunnelEntry::kUnderBall:
+      RedrawCell(entrance.col, entrance.row);  // the ball vanishes into the entrance
+      break;
+    case TunnelEntry::kAheadOfWest:
+      break;
+  }
+  Pause(kTunnelPassMs);
+  SendBallText(TunnelExit, 'o');
+  BallCol = static_cast<int16_t>(TunnelExit.col);
+  BallRow = static_cast<int16_t>(TunnelExit.row);
+  BallShown = true;
+  RunStart = TunnelExit;
+  for (const TunnelExitStart& start : kTunnelExitStarts)
+    if (start.Direction == RollDirection) RunStart = At(TunnelExit, start.FromExit);
+}
+
+// Step 3 of the turn: true when the ball went into a tunnel.
+bool TunnelTestPasses(const RunEndRule& ended) {
+  const CellPosition ball{BallCol, BallRow};
+  switch (ended.Tunnel) {
+    case TunnelTest::kBallOnEntrance:
+      if (CodeAt(ball, R(0, 0)) != "T1") return false;
+      TunnelPass(TunnelEntry::kUnderBall, ball);
+      return true;
+    case TunnelTest::kEastOfBall:
+      if (CodeAt(ball, R(1, 0)) != "T1") return false;
+      TunnelPass(TunnelEntry::kUnderBall, At(ball, R(1, 0)));
+      return true;
+    case TunnelTest::kWestOfBall:
+      if (CodeAt(ball, R(-1, 0)) != "T1" && CodeAt(ball, R(-2, 0)) != "T1") return false;
+      TunnelPass(TunnelEntry::kAheadOfWest, ball);
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsSlopeCode(std::string_view code) { return !code.empty() && code[0] == 'D'; }
+
+CellPosition ReferenceCell(std::string_view direction) {
+  CellPosition r{BallCol, BallRow};
+  const RunEndRule* ended = FindRunEnd(direction);
+  const DirectionRow* travel = FindDirection(direction);
+  if (ended == nullptr || travel == nullptr) return r;
+  r.col += ended->RFromBall;
+  if (ended->SlopeAheadMovesR &&
+      IsSlopeCode(CellCode(BallCol + travel->StepCol, BallRow + travel->StepRow)))
+    ++r.col;
+  return r;
+}
+
+int DecidingRow(std::string_view direction, CellPosition r) {
+  const RuleTable* table = FindTable(direction);
+  if (table == nullptr) return 0;
+  const TurnRule* rule = DecidingRule(*table, r);
+  return rule == nullptr ? 0 : rule->Row;
+}
+
+bool SlopeEffect(CellPosition r) {
+  const std::string_view code = CodeAt(r, R(0, 0));
+  for (const SlopeRow& slope : kSlopes) {
+    if (slope.Code != code) continue;
+    if (Listed(slope.Gains, RollDirection)) {
+      BallEnergy = static_cast<int16_t>(BallEnergy + kSlopeGain);
+    } else if (Listed(slope.Losses, RollDirection)) {
+      BallEnergy = static_cast<int16_t>(BallEnergy - kSlopeLoss);
+    }
+    if (BallEnergy > kSlowestPulledEnergy || RollDirection == slope.Downhill) return false;
+    if (CodeAt(r, slope.WallStopsPull) == "WL") return false;
+    RollDirection = slope.Downhill;
+    return true;
+  }
+  return false;  // a "D" code that is none of the four slopes pulls nowhere
+}
+
+TurnOutcome TurnBall() {
+  TurnOutcome outcome;
+  const RunEndRule* ended = FindRunEnd(RollDirection);
+  if (ended == nullptr) return outcome;
+  const CellPosition r = ReferenceCell(RollDirection);
+
+  if (IsSlopeCode(CodeAt(r, R(0, 0)))) outcome.SlopeTurned = SlopeEffect(r);
+
+  // A hole without a tunnel exit has no tunnels: its entrances are cells like any other.
+  if (HasTunnelExit() && TunnelTestPasses(*ended)) {
+    outcome.Tunnel = true;
+    return outcome;
+  }
+
+  const RuleTable* table = FindTable(RollDirection);
+  const TurnRule* rule = table == nullptr ? nullptr : DecidingRule(*table, r);
+  if (rule != nullptr) {
+    outcome.Row = rule->Row;
+    if (rule->Result == kTunnel) {
+      // The tunnel row names the entrance cell ahead of the ball.
+      TunnelPass(TunnelEntry::kDiagonalRow, At(r, rule->When[0].first.at));
+      outcome.Tunnel = true;
+      return outcome;
+    }
+    if (rule->Result != kUnchanged) RollDirection = rule->Result;
+  }
+
+  int startCol = BallCol;
+  switch (ended->Start) {
+    case NextStart::kBesideR:
+      startCol = r.col - 1;
+      break;
+    case NextStart::kEastward:
+      startCol = RollDirection == "E" ? r.col + 1 : r.col;
+      break;
+    case NextStart::kRowShift:
+      // A slope that turned the ball straight leaves it a straight table, whose rows never shift.
+      if (rule != nullptr && !table->LastMatchWins) startCol = r.col + rule->Shift - 1;
+      break;
+  }
+  RunStart = CellPosition{startCol, BallRow};
+  return outcome;
+}

@@ -1,0 +1,219 @@
+// The built door as a sysop and a caller meet it: in a real terminal (tmux), and with a
+// pseudo-terminal linked as COM1 playing the caller's line.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/e2e/tmux_util.h"
+
+namespace {
+
+const std::string kDoor = std::string(TEVORAN_BINARY_DIR) + "/tevoran";
+
+class GameDirectory {
+ public:
+  GameDirectory() {
+    char pattern[] = "/tmp/tevoran-e2e-XXXXXX";
+    path_ = ::mkdtemp(pattern);
+  }
+  ~GameDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(path_ + "/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  bool Has(const std::string& name) const { return std::filesystem::exists(path_ + "/" + name); }
+  // Node 1 with a DORINFO1.DEF for a caller at `speed` ("0" is a local login).
+  void Caller(const std::string& speed) const {
+    Write("tevoran1.cfg",
+          "COM1\r\nNO\r\n1 DORINFO1.DEF\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\nEnd To End BBS\r\n");
+    Write("DORINFO1.DEF", "E2E BBS\r\nSYS\r\nOP\r\nCOM1\r\n" + speed +
+                              " BAUD,N,8,1\r\n0\r\nRita\r\nRemote\r\nTOWN\r\n1\r\n10\r\n60\r\n");
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Captures the window until `text` shows on `row` (1-based) or the deadline passes.
+bool WaitForText(TmuxSession& tmux, int row, const std::string& text, int seconds = 20) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::vector<std::string> rows = tmux.CaptureText();
+    if (static_cast<int>(rows.size()) >= row && rows[row - 1].find(text) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+TEST(DoorInTmux, MenuRedrawAndQuit) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
+  GameDirectory game;
+  game.Caller("0");
+  game.Write("Course1.dat", "Pines\r\nRita Remote  33\r\n");
+  TmuxSession tmux;
+  const std::string ended = tmux.NewChannel("ended");
+  ASSERT_TRUE(tmux.Start("cd " + game.Path() + " && " + kDoor + " 1; echo $? > exit-code; tmux wait-for -S " + ended));
+  ASSERT_TRUE(WaitForText(tmux, 13, "Please select"));
+  std::vector<std::string> menu = tmux.CaptureText();
+  EXPECT_NE(menu[5].find("[R]edraw Screen"), std::string::npos);
+  EXPECT_NE(menu[0].find("┌"), std::string::npos);  // code page 437 shown as its glyphs
+  EXPECT_NE(menu[24].find("Time Remaining:"), std::string::npos);
+
+  tmux.SendText("r");
+  ASSERT_TRUE(WaitForText(tmux, 12, "Rita Remote"));
+  EXPECT_EQ(tmux.CaptureText()[12].find("Please select"), std::string::npos);
+
+  tmux.SendText("Q");
+  ASSERT_TRUE(WaitForText(tmux, 1, "Are You Sure you want to Quit [Y/n]"));
+  tmux.SendText("Y");
+  ASSERT_TRUE(tmux.WaitFor(ended));
+  EXPECT_EQ(game.Read("exit-code"), "0\n");
+  EXPECT_NE(game.Read("VuZori.asc").find("Pines"), std::string::npos);
+}
+
+// The caller's end of a pseudo-terminal linked as COM1 in the game directory.
+class CallerLine {
+ public:
+  explicit CallerLine(const GameDirectory& game) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ::grantpt(master_);
+    ::unlockpt(master_);
+    std::filesystem::create_symlink(::ptsname(master_), game.Path() + "/COM1");
+  }
+  ~CallerLine() { HangUp(); }
+  void HangUp() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+  }
+  // Reads until `text` has arrived or the deadline passes; everything read stays in Received().
+  bool ReadUntil(const std::string& text, int seconds = 20) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (received_.find(text) == std::string::npos) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd ready{master_, POLLIN, 0};
+      if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buffer[4096];
+      ssize_t got = ::read(master_, buffer, sizeof buffer);
+      if (got <= 0) return false;
+      received_.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
+  }
+  const std::string& Received() const { return received_; }
+  void Send(const std::string& bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // The door's side of the line is in raw mode (the master shows the slave's settings).
+  bool InRawMode() const {
+    termios settings{};
+    return ::tcgetattr(master_, &settings) == 0 && (settings.c_lflag & (ICANON | ECHO)) == 0;
+  }
+
+ private:
+  int master_ = -1;
+  std::string received_;
+};
+
+struct Door {
+  pid_t pid = -1;
+  int pidFd = -1;
+};
+
+Door StartDoor(const GameDirectory& game) {
+  Door door;
+  door.pid = ::fork();
+  if (door.pid == 0) {
+    // The BBS starts the door without a console: standard input and output are no terminal.
+    int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    if (::chdir(game.Path().c_str()) != 0) ::_exit(127);
+    ::execl(kDoor.c_str(), kDoor.c_str(), "1", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  door.pidFd = static_cast<int>(::syscall(SYS_pidfd_open, door.pid, 0));
+  return door;
+}
+
+// The door's exit status, or -1 when it has not ended within the deadline (it is then killed).
+int WaitForExit(Door& door, int seconds = 20) {
+  pollfd ended{door.pidFd, POLLIN, 0};
+  if (::poll(&ended, 1, seconds * 1000) <= 0) {
+    ::kill(door.pid, SIGKILL);
+    ::waitpid(door.pid, nullptr, 0);
+    return -1;
+  }
+  int status = 0;
+  ::waitpid(door.pid, &status, 0);
+  ::close(door.pidFd);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DoorOnAPseudoTerminal, CallerGetsTheMenuAndAHangUpIsLogged) {
+  GameDirectory game;
+  game.Caller("9600");
+  CallerLine caller(game);
+  Door door = StartDoor(game);
+  ASSERT_TRUE(caller.ReadUntil("Please select")) << caller.Received().size() << " bytes";
+  EXPECT_NE(caller.Received().find("\xDA"), std::string::npos);  // CP437 box corner, raw
+  EXPECT_EQ(caller.Received().find("\xE2\x94"), std::string::npos);  // no UTF-8 on the line
+  EXPECT_EQ(caller.Received().find("Current Player"), std::string::npos);  // sysop's bar
+  caller.HangUp();
+  EXPECT_EQ(WaitForExit(door), 0);
+  std::string log = game.Read("tevoran.log");
+  EXPECT_EQ(log.rfind("  Tevoran On-Line Game error checking  \r\n", 0), 0u);
+  EXPECT_NE(log.find("           by Rita Remote\r\n"), std::string::npos);
+}
+
+TEST(DoorOnAPseudoTerminal, SighupFromTheBbsIsAHangUp) {
+  GameDirectory game;
+  game.Caller("19200");
+  CallerLine caller(game);
+  Door door = StartDoor(game);
+  ASSERT_TRUE(caller.ReadUntil("Please select"));
+  ::kill(door.pid, SIGHUP);
+  EXPECT_EQ(WaitForExit(door), 0);
+  EXPECT_NE(game.Read("tevoran.log").find("carrier dropped!!"), std::string::npos);
+}
+
+TEST(DoorOnAPseudoTerminal, CallerQuitsWithHisOwnKeys) {
+  GameDirectory game;
+  game.Caller("9600");
+  CallerLine caller(game);
+  Door door = StartDoor(game);
+  ASSERT_TRUE(caller.ReadUntil("Please select"));
+  ASSERT_TRUE(caller.InRawMode());  // until then the line would echo what the caller types
+  caller.Send("q");
+  ASSERT_TRUE(caller.ReadUntil("Are You Sure you want to Quit [Y/n] "));
+  caller.Send("y");
+  ASSERT_TRUE(caller.ReadUntil("Thanks for Playing"));
+  EXPECT_EQ(WaitForExit(door), 0);
+  EXPECT_FALSE(game.Has("tevoran.log"));
+  EXPECT_TRUE(game.Has("VuZori.ans"));
+}
+
+}  // namespace

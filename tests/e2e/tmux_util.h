@@ -1,0 +1,83 @@
+#pragma once
+// A real terminal for end-to-end tests: a program run in a detached 80x25 tmux window on a tmux
+// server of its own (escape-time 0, so a lone Escape arrives at once; no status line, which
+// would take row 25), fed tmux key names, and read back as text or as cells with colours.
+//
+// Nothing here sleeps. A test waits for the program with WaitFor: the program (or the shell
+// command around it) runs `tmux wait-for -S <channel>`, which finds this server through the
+// TMUX variable tmux sets in the window. A signal given before anyone waits is kept until the
+// next WaitFor on that channel, but only one: wait after each step.
+#include <string>
+#include <vector>
+
+class AnsiScreen;
+
+// Runs argv[0] (searched in PATH) and waits for it. Its standard output goes to *output when
+// given; the result is its exit status, or -1 when it could not run or was killed.
+int RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
+
+// True when a tmux program can be run here.
+bool TmuxAvailable();
+
+class TmuxSession {
+ public:
+  static constexpr int kWidth = 80;
+  static constexpr int kHeight = 25;
+
+  TmuxSession();
+  ~TmuxSession();  // kills the server and everything in it
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Starts `shellCommand` (run by sh -c) in the window. The window stays after the command
+  // ends (remain-on-exit), so its last picture can still be captured.
+  bool Start(const std::string& shellCommand);
+  // Sends tmux key names ("F1", "S-F1", "Up", "Escape", "M-c", "Enter", "q", ...).
+  bool SendKeys(const std::vector<std::string>& keys);
+  // Sends text as it is, byte for byte.
+  bool SendText(const std::string& text);
+  // Blocks until `tmux wait-for -S channel` runs in the window or timeoutSeconds pass; true
+  // when the signal came.
+  bool WaitFor(const std::string& channel, int timeoutSeconds = 30);
+  // The window's rows as UTF-8 text (capture-pane -p).
+  std::vector<std::string> CaptureText();
+  // The window with its colours as SGR sequences (capture-pane -p -e).
+  std::string CaptureWithColours();
+  // A tmux format expanded for the window, e.g. "#{cursor_x},#{cursor_y}".
+  std::string Query(const std::string& format);
+  void Kill();
+
+  // A channel name no other test uses, for WaitFor.
+  std::string NewChannel(const std::string& purpose);
+  const std::string& Socket() const { return socket_; }
+
+ private:
+  std::vector<std::string> Tmux(std::vector<std::string> arguments) const;
+
+  std::string socket_;
+  std::string configPath_;
+  bool running_ = false;
+  int channels_ = 0;
+};
+
+// One cell of a captured window: the code page 437 byte of its glyph (-1 when the glyph is not
+// in code page 437) and its colours as ANSI numbers 0-7 (-1: the terminal's default).
+struct PaneCell {
+  int glyph = ' ';
+  int foreground = -1, background = -1;
+  bool bright = false;  // 90-97, or bold
+  bool blink = false;
+  bool operator==(const PaneCell&) const = default;
+};
+
+struct PaneScreen {
+  PaneCell cells[TmuxSession::kHeight][TmuxSession::kWidth];
+};
+
+// Reads CaptureWithColours' text into cells. Cells the capture leaves out are blank.
+PaneScreen ParseCapture(const std::string& capture);
+
+// Where the window differs from the console model: glyphs, PC colours (shown in ANSI order,
+// bright as bright foreground), blink. Empty when the window shows exactly the model; else one
+// line per differing cell, at most `limit` lines.
+std::string CompareWithModel(const AnsiScreen& model, const PaneScreen& pane, int limit = 20);

@@ -1,0 +1,144 @@
+#include "golf/hole_file.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/golf/fixture_hole.h"
+
+namespace {
+
+TEST(HoleFileName, IsCourseNumberDotZeroZeroHole) {
+  EXPECT_EQ(HoleFileName("12", "3"), "course12.003");
+  EXPECT_EQ(HoleFileName("1", "9"), "course1.009");
+  EXPECT_EQ(HoleFileName("01", "2"), "course01.002");
+}
+
+TEST(HoleHeader, SplitsAtTheFirstThreeColons) {
+  struct Case {
+    const char* line;
+    const char* name;
+    const char* number;
+    const char* hole;
+    const char* par;
+  } cases[] = {
+      {"Seaside:3:7:4", "Seaside", "3", "7", "4"},
+      {"Seaside:3:7:10", "Seaside", "3", "7", "10"},       // the panel shows both digits
+      {"Seaside:3:7:456", "Seaside", "3", "7", "45"},      // the game keeps two characters
+      {"Sea:side:3:7:4", "Sea", "side", "3", "7:"},        // a colon in the name shifts the rest
+      {"Seaside:3:7:", "Seaside", "3", "7", ""},
+      {"Seaside:3", "Seaside", "", "", "3"},               // a missing colon leaves its field empty
+      {"no colons at all", "", "", "", "no"},
+      {"", "", "", "", ""},
+      {":::", "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    HoleHeader header = SplitHoleHeader(c.line);
+    EXPECT_EQ(header.CourseName, c.name);
+    EXPECT_EQ(header.CourseNumber, c.number);
+    EXPECT_EQ(header.HoleNumber, c.hole);
+    EXPECT_EQ(header.ParText, c.par);
+  }
+}
+
+TEST(HoleHeader, CourseNumberIsTakenOnlyWhenItIsDigits) {
+  struct Case {
+    const char* field;
+    const char* numberAfter;
+  } cases[] = {
+      {"5", "5"}, {"01", "01"}, {"12", "12"},
+      {"", "4"}, {"5a", "4"}, {" 5", "4"}, {"-5", "4"}, {"../x", "4"}, {"5 ", "4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    CourseNumber = "4";
+    TakeHoleHeader(HoleHeader{"Name", c.field, "1", "3"});
+    EXPECT_EQ(CourseNumber, c.numberAfter);
+    EXPECT_EQ(CourseName, "Name");
+    EXPECT_EQ(ParText, "3");
+  }
+}
+
+TEST(HoleMap, CellsOutsideThePlayingAreaReadAsEmpty) {
+  FillHoleMap("GR");
+  EXPECT_EQ(CellCode(2, 2), "GR");
+  EXPECT_EQ(CellCode(49, 19), "GR");
+  for (CellPosition outside : {CellPosition{1, 2}, CellPosition{50, 2}, CellPosition{2, 1},
+                               CellPosition{2, 20}, CellPosition{-5, 40}, CellPosition{0, 0}}) {
+    SCOPED_TRACE(outside.col * 100 + outside.row);
+    EXPECT_EQ(CellCode(outside.col, outside.row), "");
+    SetCellCode(outside.col, outside.row, "WL");  // ignored, and nothing else changes
+  }
+  EXPECT_EQ(CellCode(2, 2), "GR");
+  EXPECT_EQ(CellCode(49, 19), "GR");
+  SetCellCode(10, 10, "SPX");
+  EXPECT_EQ(CellCode(10, 10), "SP");
+  ResetHoleFile();
+}
+
+TEST(HoleMap, GridLinesAreCutIntoTwoCharacterCodes) {
+  std::string line = GridLine("#.~");
+  ASSERT_EQ(line.size(), 96u);
+  StoreGridLine(5, line);
+  EXPECT_EQ(CellCode(2, 5), "WL");
+  EXPECT_EQ(CellCode(3, 5), "GR");
+  EXPECT_EQ(CellCode(4, 5), "WT");
+  EXPECT_EQ(CellCode(49, 5), "GR");
+
+  // A line of 90 characters leaves columns 47 to 49 empty; an odd length leaves half a code.
+  StoreGridLine(6, line.substr(0, 90));
+  EXPECT_EQ(CellCode(46, 6), "GR");
+  EXPECT_EQ(CellCode(47, 6), "");
+  EXPECT_EQ(CellCode(49, 6), "");
+  StoreGridLine(7, line.substr(0, 95));
+  EXPECT_EQ(CellCode(48, 7), "GR");
+  EXPECT_EQ(CellCode(49, 7), "G");
+  StoreGridLine(8, "");
+  EXPECT_EQ(CellCode(2, 8), "");
+  // Whatever follows column 49 is ignored.
+  StoreGridLine(9, line + "WLWLWL");
+  EXPECT_EQ(CellCode(49, 9), "GR");
+  ResetHoleFile();
+}
+
+class HoleFileTest : public GolfTest {};
+
+TEST_F(HoleFileTest, ReadsHeaderAndGridFoundInAnyLetterCase) {
+  door_.WriteFile("COURSE3.007", HoleFileText("Dunes:3:7:5", {"#~:", "", "PPP"}));
+  HoleHeader header;
+  ASSERT_TRUE(ReadHoleFile("3", "7", header));
+  EXPECT_EQ(header.CourseName, "Dunes");
+  EXPECT_EQ(header.ParText, "5");
+  EXPECT_EQ(CellCode(2, 2), "WL");
+  EXPECT_EQ(CellCode(3, 2), "WT");
+  EXPECT_EQ(CellCode(4, 2), "SA");
+  EXPECT_EQ(CellCode(4, 4), "SP");
+  EXPECT_EQ(CellCode(49, 19), "GR");
+
+  HoleHeader only;
+  ASSERT_TRUE(ReadHoleHeader("3", "7", only));
+  EXPECT_EQ(only.CourseName, "Dunes");
+  EXPECT_FALSE(ReadHoleHeader("3", "8", only));
+  EXPECT_FALSE(ReadHoleFile("4", "7", header));
+}
+
+TEST_F(HoleFileTest, DamagedFilesReadAsFarAsTheyGo) {
+  // Three grid lines only, LF line ends, one of them overlong: the rest of the grid is empty.
+  door_.WriteFile("course2.001",
+                  "Short:2:1:3\n" + GridLine("..#") + "\n" + std::string(400, 'W') + "\n" + "GR");
+  HoleHeader header;
+  ASSERT_TRUE(ReadHoleFile("2", "1", header));
+  EXPECT_EQ(CellCode(4, 2), "WL");
+  EXPECT_EQ(CellCode(49, 3), "WW");
+  EXPECT_EQ(CellCode(2, 4), "GR");
+  EXPECT_EQ(CellCode(3, 4), "");
+  EXPECT_EQ(CellCode(2, 5), "");
+  EXPECT_EQ(CellCode(49, 19), "");
+
+  // An empty file: header fields empty, grid empty.
+  door_.WriteFile("course2.002", "");
+  ASSERT_TRUE(ReadHoleFile("2", "2", header));
+  EXPECT_EQ(header.CourseName, "");
+  EXPECT_EQ(CellCode(2, 2), "");
+}
+
+}  // namespace
