@@ -27,17 +27,20 @@ constexpr int kSandCost = 20;
 // A diagonal step moves two columns for one row, as a character cell is about twice as tall as
 // it is wide. East and west runs look one and two cells ahead respectively while moving one.
 constexpr int kDirectionCount = 8;
+using enum CupTakeOff;
+// clang-format off
 constexpr DirectionRow kDirections[kDirectionCount] = {
-    // name  step    cost pause  ahead    +SP    top T1-stop spot   diag   cup take-off
-    {"N",  0, -1, 2, 1,  0, -1, false, 3, true,  false, false, CupTakeOff::kGreenBlank},
-    {"NE", 2, -1, 2, 1,  2, -1, false, 2, false, false, true,  CupTakeOff::kRedraw},
-    {"E",  1,  0, 1, 2,  1,  0, true,  2, false, true,  false, CupTakeOff::kNothing},
-    {"SE", 2,  1, 2, 1,  2,  1, false, 2, false, false, true,  CupTakeOff::kRedraw},
-    {"S",  0,  1, 2, 1,  0,  1, false, 2, true,  false, false, CupTakeOff::kGreenBlank},
-    {"SW", -2, 1, 2, 1, -2,  1, false, 2, false, false, true,  CupTakeOff::kGreenBlank},
-    {"W",  -1, 0, 1, 2, -2,  0, true,  2, false, true,  false, CupTakeOff::kNothing},
-    {"NW", -2, -1, 2, 1, -2, -1, false, 2, false, false, true, CupTakeOff::kGreenBlank},
+    // name  step     cost pause  ahead    +"SP"  top  T1 stop  on-spot diag   cup take-off
+    {"N",    0, -1,   2,   1,     0, -1,   false, 3,   true,    false,  false, kGreenBlank},
+    {"NE",   2, -1,   2,   1,     2, -1,   false, 2,   false,   false,  true,  kRedraw},
+    {"E",    1,  0,   1,   2,     1,  0,   true,  2,   false,   true,   false, kNothing},
+    {"SE",   2,  1,   2,   1,     2,  1,   false, 2,   false,   false,  true,  kRedraw},
+    {"S",    0,  1,   2,   1,     0,  1,   false, 2,   true,    false,  false, kGreenBlank},
+    {"SW",  -2,  1,   2,   1,    -2,  1,   false, 2,   false,   false,  true,  kGreenBlank},
+    {"W",   -1,  0,   1,   2,    -2,  0,   true,  2,   false,   true,   false, kNothing},
+    {"NW",  -2, -1,   2,   1,    -2, -1,   false, 2,   false,   false,  true,  kGreenBlank},
 };
+// clang-format on
 
 // The ball's colours by the cell it is shown on; the last row serves every other code. (Water
 // never shows the ball this way: the water sequence draws it.)
@@ -183,8 +186,10 @@ void RollBall() {
   bool dropped = false;
   bool wet = false;
   for (;;) {
-    if (BallEnergy <= kSlowBallEnergy) StepDelay = static_cast<int16_t>(StepDelay + kSlowBallExtraDelay);
-    if (StepDelay >= kLongestStepDelay) StepDelay = kLongestStepDelay;
+    int delay = StepDelay;  // in full width, so that a huge bar delay cannot wrap round
+    if (BallEnergy <= kSlowBallEnergy) delay += kSlowBallExtraDelay;
+    if (delay >= kLongestStepDelay) delay = kLongestStepDelay;
+    StepDelay = static_cast<int16_t>(delay);
     const DirectionRow* direction = FindDirection(RollDirection);
     if (direction == nullptr) return;  // no direction chosen yet: the ball does not move
 

@@ -41,7 +41,7 @@ struct DirectionRow {
   int PauseDivisor;        // a step pauses StepDelay / PauseDivisor
   int AheadCol, AheadRow;  // look-ahead cell, from the ball's cell
   bool PadAhead;           // the run also goes on onto "SP"
-  int AheadTopRow;         // the look-ahead cell must lie in the playing area, and not above this row
+  int AheadTopRow;         // the look-ahead cell lies in the playing area, not above this row
   bool StopsOnTunnel;      // the run stops when the ball stands on "T1"
   bool OnTheSpot;          // the first step shows the ball on the run start cell itself
   bool Diagonal;

@@ -82,7 +82,9 @@ constexpr Clause NeitherIs(Offset x, Offset y, const char* code) {
   return Clause{CellIn(Test::kIsNot, x, code), CellIn(Test::kIsNot, y, code), Join::kBoth};
 }
 // "at least one of: ...; ...".
-constexpr Clause AtLeastOneOf(Clause x, Clause y) { return Clause{x.first, y.first, Join::kEither}; }
+constexpr Clause AtLeastOneOf(Clause x, Clause y) {
+  return Clause{x.first, y.first, Join::kEither};
+}
 // "the ball is on row n".
 constexpr Clause BallOnRow(int row) {
   return Clause{CellTest{Test::kBallOnRow, {}, row, {}, 0}, {}, Join::kAlone};
@@ -264,7 +266,7 @@ constexpr RuleTable Table(std::string_view direction, const TurnRule (&rules)[N]
 }
 
 constexpr RuleTable kRuleTables[] = {
-    Table("N", kNorthRules, false),       Table("S", kSouthRules, true),
+    Table("N", kNorthRules, true),       Table("S", kSouthRules, true),
     Table("E", kEastRules, true),        Table("W", kWestRules, true),
     Table("NE", kNorthEastRules, false), Table("SE", kSouthEastRules, false),
     Table("SW", kSouthWestRules, false), Table("NW", kNorthWestRules, false),

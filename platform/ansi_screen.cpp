@@ -198,7 +198,8 @@ void AnsiScreen::RunSequence(char final) {
       }
       break;
     case 'K':
-      for (int c = cursorCol_; c <= kColumns; ++c) cells_[cursorRow_ - 1][c - 1] = Cell{' ', attribute_};
+      for (int c = cursorCol_; c <= kColumns; ++c)
+        cells_[cursorRow_ - 1][c - 1] = Cell{' ', attribute_};
       break;
     case 'm':
       for (int i = 0; i < count; ++i) {

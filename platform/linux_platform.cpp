@@ -231,7 +231,14 @@ LinuxPlatform::~LinuxPlatform() {
   if (savedTerminal.painter == &painter_) savedTerminal.painter = nullptr;
 }
 
+namespace {
+LinuxPlatform* startedPlatform = nullptr;
+void ActOnSignalsWhileIdle() { startedPlatform->ActOnSignals(); }
+}  // namespace
+
 void LinuxPlatform::Start() {
+  startedPlatform = this;
+  uart_.SetIdleHook(ActOnSignalsWhileIdle);
   InstallHandler(SIGTERM, OnEndSignal, 0);
   InstallHandler(SIGINT, OnEndSignal, 0);
   InstallHandler(SIGHUP, OnHangUpSignal, 0);

@@ -71,9 +71,10 @@ class LinuxPlatform : public Platform {
   void WaitForInput(int ms) override;
   UartHardware& SerialHardware() override { return uart_; }
   [[noreturn]] void Exit(int code) override;
+  // Ends the program or hangs up the line when a signal asked for it.
+  void ActOnSignals();
 
  private:
-  void ActOnSignals();
   // Takes what the keyboard has sent, without waiting, into the decoder.
   void ReadKeyboard();
   void KeyboardLost();

@@ -408,6 +408,7 @@ void TtyUart::Service() {
 }
 
 void TtyUart::Idle() {
+  if (idleHook_ != nullptr) idleHook_();
   TakeHangUpRequest();
   const short events = PollEvents();
   if (events != 0) {

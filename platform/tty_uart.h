@@ -61,6 +61,10 @@ class TtyUart : public UartHardware {
   // flag, so a signal handler may call it; it takes effect at the next touch of the port.
   void ForceHangUp();
 
+  // Runs at the start of every Idle(): a program stuck behind a full transmit ring (a caller
+  // whose terminal stopped reading) still acts on a request to end.
+  void SetIdleHook(void (*hook)()) { idleHook_ = hook; }
+
   // The open device, for the platform's poll() while it waits; -1 when there is none or it
   // has hung up (it would then report POLLHUP for ever). Wait for PollEvents() on it and
   // call Service() when it is ready.
@@ -98,6 +102,7 @@ class TtyUart : public UartHardware {
 
   std::string fallbackPrefix_;
   volatile std::sig_atomic_t hangUpRequested_ = 0;
+  void (*idleHook_)() = nullptr;
 
   // The open device.
   int fd_ = -1;

@@ -97,7 +97,7 @@ TEST(DoorInTmux, MenuRedrawAndQuit) {
 class CallerLine {
  public:
   explicit CallerLine(const GameDirectory& game) {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);  // the door must not inherit it
     ::grantpt(master_);
     ::unlockpt(master_);
     std::filesystem::create_symlink(::ptsname(master_), game.Path() + "/COM1");

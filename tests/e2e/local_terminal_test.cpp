@@ -48,14 +48,16 @@ std::vector<CardStep> Card() {
                            std::to_string(40 + background) + "m Ab"});
     }
   }
-  steps.push_back({false, 0, 0, 0,
-                   "\x1b[0m\x1b[12;1H\xc9\xcd\xcd\xbb \xda\xc4\xbf \xb0\xb1\xb2\xdb\xdc\xdd\xde\xdf "
-                   "\xfe \x10\x11\x15\x1e\x1f \x01\x02\x03\x7f\xe0\xe3\xf8"
-                   "\x1b[13;1H\xc8\xcd\xcd\xbc \xc0\xc4\xd9 \x1b[5;1;33;41m blinking \x1b[0m"});
+  steps.push_back(
+      {false, 0, 0, 0,
+       "\x1b[0m\x1b[12;1H\xc9\xcd\xcd\xbb \xda\xc4\xbf \xb0\xb1\xb2\xdb\xdc\xdd\xde\xdf "
+       "\xfe \x10\x11\x15\x1e\x1f \x01\x02\x03\x7f\xe0\xe3\xf8"
+       "\x1b[13;1H\xc8\xcd\xcd\xbc \xc0\xc4\xd9 \x1b[5;1;33;41m blinking \x1b[0m"});
   // Every byte as a glyph, four rows of 64.
   std::string all;
   for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
-  for (int row = 0; row < 4; ++row) steps.push_back({true, 1, 15 + row, 0x1F, all.substr(row * 64, 64)});
+  for (int row = 0; row < 4; ++row)
+    steps.push_back({true, 1, 15 + row, 0x1F, all.substr(row * 64, 64)});
   // The status bar's corner: the last cell of the screen.
   steps.push_back({true, 61, 25, 0x1E, "Time left: 59 min  \xfe"});
   steps.push_back({false, 0, 0, 0, "\x1b[20;33H"});
@@ -147,7 +149,8 @@ class LocalTerminal : public testing::Test {
   void TearDown() override {
     session_.Kill();
     if (!directory_.empty()) {
-      for (const char* name : {"before", "after", "status", "pid"}) unlink((directory_ + "/" + name).c_str());
+      for (const char* name : {"before", "after", "status", "pid"})
+        unlink((directory_ + "/" + name).c_str());
       rmdir(directory_.c_str());
     }
   }

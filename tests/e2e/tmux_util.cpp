@@ -23,7 +23,8 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output) {
     const int devNull = open("/dev/null", O_RDONLY);
     if (devNull >= 0) dup2(devNull, STDIN_FILENO);
     std::vector<char*> arguments;
-    for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : argv)
+      arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
     execvp(arguments[0], arguments.data());
     _exit(127);
@@ -81,7 +82,8 @@ bool TmuxSession::Start(const std::string& shellCommand) {
       "set -s escape-time 0\n"
       "set -g remain-on-exit on\n"
       "set -g default-shell /bin/sh\n";
-  const bool written = write(fd, config.data(), config.size()) == static_cast<ssize_t>(config.size());
+  const bool written =
+      write(fd, config.data(), config.size()) == static_cast<ssize_t>(config.size());
   close(fd);
   configPath_ = path;
   if (!written) return false;
@@ -99,7 +101,8 @@ bool TmuxSession::SendKeys(const std::vector<std::string>& keys) {
 }
 
 bool TmuxSession::SendText(const std::string& text) {
-  return running_ && RunProgram({"tmux", "-L", socket_, "send-keys", "-t", "check", "-l", text}) == 0;
+  return running_ &&
+         RunProgram({"tmux", "-L", socket_, "send-keys", "-t", "check", "-l", text}) == 0;
 }
 
 bool TmuxSession::WaitFor(const std::string& channel, int timeoutSeconds) {
@@ -215,12 +218,14 @@ PaneScreen ParseCapture(const std::string& capture) {
     if (b == 0x1B && i + 1 < capture.size() && capture[i + 1] == '[') {
       size_t end = i + 2;
       while (end < capture.size() && !(capture[end] >= 0x40 && capture[end] <= 0x7E)) ++end;
-      if (end < capture.size() && capture[end] == 'm') ApplySgr(capture.substr(i + 2, end - i - 2), pen);
+      if (end < capture.size() && capture[end] == 'm')
+        ApplySgr(capture.substr(i + 2, end - i - 2), pen);
       i = end + 1;
       continue;
     }
     const size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    if (col < TmuxSession::kWidth) screen.cells[row][col] = pen.Cell(Utf8ToCp437(capture.substr(i, length)));
+    if (col < TmuxSession::kWidth)
+      screen.cells[row][col] = pen.Cell(Utf8ToCp437(capture.substr(i, length)));
     ++col;
     i += length;
   }

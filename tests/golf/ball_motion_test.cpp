@@ -212,6 +212,19 @@ TEST_F(BallMotionTest, ARollThatCanNeverEndRestsWhereItRepeats) {
   EXPECT_EQ(BallsOnScreen(), Cells({{20, 5}}));
 }
 
+TEST_F(BallMotionTest, AnEastRollThroughATunnelAndBackCanNeverEnd) {
+  // Exit, "DR", entrance: the step on the exit and the step on the slope cost 2, the slope gives
+  // 2 back, and the tunnel returns the ball to the exit going east with the same energy.
+  PaintHole({"2>1"}, 20, 10);
+  TunnelExit = CellPosition{20, 10};
+  Roll({20, 10}, "E", 20);
+  EXPECT_EQ(ShownColumns(), (std::vector<int>{20, 21, 21}));
+  EXPECT_EQ(PauseLengths(), (std::vector<int>{20, 20, 1500}));
+  EXPECT_EQ(BallEnergy, 0);
+  EXPECT_EQ((CellPosition{BallCol, BallRow}), (CellPosition{20, 10}));
+  EXPECT_EQ(BallsOnScreen(), Cells({{20, 10}}));
+}
+
 TEST_F(BallMotionTest, RunStartLogRecognisesRollsThatCannotEnd) {
   auto log = std::make_unique<RunStartLog>();
   const RunStartState start{{20, 5}, {20, 5}, 4, 10, 0};

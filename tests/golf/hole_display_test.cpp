@@ -66,7 +66,9 @@ TEST(CellLook, EveryCodeHasOneLookAndOthersNone) {
     ASSERT_NE(look, nullptr) << code;
     EXPECT_EQ(look->Code, code);
   }
-  for (const char* none : {"", "G", "gr", "GW", "ZZ", "GR "}) EXPECT_EQ(FindCellLook(none), nullptr);
+  for (const char* none : {"", "G", "gr", "GW", "ZZ", "GR "}) {
+    EXPECT_EQ(FindCellLook(none), nullptr) << none;
+  }
   AnsiPiece text;
   text.AddLongForm(*FindCellLook("T1"), 7, 12);
   EXPECT_EQ(text.View(), E + "1;32;42m" + E + "12;7H\x15");

@@ -313,7 +313,8 @@ TEST_F(TunnelTest, EveryDiagonalTableHasItsTunnelRow) {
     EXPECT_EQ(BallRow, 12);
     // Off its cell, shown on the entrance, the entrance drawn again, then on the exit.
     const std::string E = "\x1b[";
-    const std::string entrance = std::to_string(c.entrance.row) + ";" + std::to_string(c.entrance.col) + "H";
+    const std::string entrance =
+        std::to_string(c.entrance.row) + ";" + std::to_string(c.entrance.col) + "H";
     EXPECT_EQ(Output(), E + "1;37;42m" + E + "10;20H " + E + "1;37;42m" + E + entrance + "o" + E +
                             "1;32;42m" + E + entrance + "\x15" + E + "1;37;42m" + E + "12;30Ho");
     EXPECT_EQ(PauseLengths(), std::vector<int>{1500});

@@ -65,7 +65,9 @@ void TestPlatform::Pause(int ms) {
 
 void TestPlatform::WaitForInput(int ms) {
   uart_.Service();
-  if (localKeys_.empty() && !uart_.RxPending()) {
+  // A caller byte still in the UART after Service is one the program cannot take (no port open
+  // or its interrupt held off), so only local keys count as input here.
+  if (localKeys_.empty()) {
     if (OnIdleWait) {
       OnIdleWait(ms);
     } else {

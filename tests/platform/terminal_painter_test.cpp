@@ -105,7 +105,8 @@ void ExpectShows(const FakeTerminal& terminal, const AnsiScreen& screen) {
       const FakeTerminal::Cell& shown = terminal.At(col, row);
       const int glyph = cell.glyph == 0 ? ' ' : cell.glyph;
       ASSERT_EQ(shown.glyph, glyph) << col << "," << row;
-      ASSERT_EQ(AnsiScreen::AnsiToPcColour(shown.foreground), cell.attribute & 7) << col << "," << row;
+      ASSERT_EQ(AnsiScreen::AnsiToPcColour(shown.foreground), cell.attribute & 7)
+          << col << "," << row;
       ASSERT_EQ(AnsiScreen::AnsiToPcColour(shown.background), (cell.attribute >> 4) & 7);
       ASSERT_EQ(shown.bright, (cell.attribute & 0x08) != 0) << col << "," << row;
       ASSERT_EQ(shown.blink, (cell.attribute & 0x80) != 0) << col << "," << row;
@@ -198,7 +199,8 @@ TEST(TerminalPainter, RandomUpdatesKeepTheTerminalEqualToTheModel) {
     const int length = static_cast<int>(random() % 120);
     for (int i = 0; i < length; ++i) stream += static_cast<char>(random() % 256);
     screen.Feed(stream);
-    if (step % 7 == 0) screen.WriteDirect(1 + random() % 80, 1 + random() % 25, random() % 256, "direct");
+    if (step % 7 == 0)
+      screen.WriteDirect(1 + random() % 80, 1 + random() % 25, random() % 256, "direct");
     terminal.Receive(painter.Paint(screen));
     ExpectShows(terminal, screen);
     if (testing::Test::HasFatalFailure()) return;
