@@ -119,6 +119,16 @@ TEST_F(BallMotionTest, SandCostsTwentyOnTheStepThatEntersIt) {
   EXPECT_EQ(pauses_[2].energy, 30 - 20 - 1);
   EXPECT_TRUE(Sent(E + "1;37;43m" + E + "10;21Ho"));
   EXPECT_EQ(BallCol, 30);
+
+  // An east roll that ends on sand shows the ball again in white on brown.
+  PaintHole({"o:"}, 20, 10);
+  Roll({20, 10}, "E", 22);
+  EXPECT_EQ(BallCol, 21);
+  EXPECT_EQ(BallEnergy, 0);
+  const std::string out = Output();
+  const std::string reshown = E + "1;37;43m" + E + "10;21Ho";
+  ASSERT_GT(out.size(), reshown.size());
+  EXPECT_EQ(out.substr(out.size() - reshown.size()), reshown);
 }
 
 TEST_F(BallMotionTest, NorthStopsInRowThreeThenBouncesOffRowTwo) {
@@ -167,14 +177,19 @@ TEST_F(BallMotionTest, TheCupIsTestedOnlyWhenARunEndsInFrontOfIt) {
     int energy;
     bool drops;
     CellPosition rest;
+    std::string takeOff = "";  // how the ball leaves the screen before the cup test
   } cases[] = {
       {"north from directly south rolls over", {20, 11}, "N", 6, false, {20, 8}},
       {"last energy spent on the cup", {20, 11}, "N", 2, false, {20, 10}},
-      {"north from two cells south, shortest bar", {20, 12}, "N", 4, true, {20, 11}},
+      {"north from two cells south, shortest bar", {20, 12}, "N", 4, true, {20, 11},
+       E + "1;37;42m" + E + "11;20H "},
       {"east from the west neighbour, 12 at the test", {19, 10}, "E", 13, true, {19, 10}},
       {"east from the west neighbour, 13 at the test", {19, 10}, "E", 14, false, {32, 10}},
       {"west from directly east rolls over", {21, 10}, "W", 5, false, {17, 10}},
       {"west from two cells east", {22, 10}, "W", 5, true, {22, 10}},
+      {"north-east, the ball's cell drawn again", {16, 12}, "NE", 4, true, {18, 11},
+       E + "0;30;42m" + E + "11;18H "},
+      {"south-west, a green blank", {24, 8}, "SW", 4, true, {22, 9}, E + "1;37;42m" + E + "9;22H "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,6 +201,9 @@ TEST_F(BallMotionTest, TheCupIsTestedOnlyWhenARunEndsInFrontOfIt) {
     EXPECT_EQ(HoleDone, c.drops);
     EXPECT_EQ((CellPosition{BallCol, BallRow}), c.rest);
     EXPECT_EQ(Sent(" In The Hole - in 2 Strokes "), c.drops);
+    if (!c.takeOff.empty()) {
+      EXPECT_TRUE(Sent(c.takeOff + E + "0;37;42m" + E + "10;20Ho"));
+    }
     if (c.drops) {
       EXPECT_EQ(BallEnergy, 0);
       EXPECT_TRUE(BallsOnScreen().empty());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "tests/golf/fixture_hole.h"
 
 namespace {
@@ -195,9 +197,12 @@ TEST_F(TurnRulesTest, StraightTablesLetTheLastMatchingRowWin) {
 }
 
 TEST_F(TurnRulesTest, ASlopeAheadOfADiagonalBallMovesTheReferenceCell) {
-  // NE with "DR" as the next cell: R is one column right of the ball, so row 3 looks at the wall
-  // three columns right, and the next run starts on R's column.
+  // A slope as the next cell in the direction of travel puts R one column right of the ball:
+  // the rows look one column further right, and the next run starts on R's column.
   Check({"NE", 3, {"..>#", "o..."}, "NW", 1});
+  Check({"SE", 7, {"o...", "..v#"}, "SW", 1});
+  Check({"SW", 3, {"..o", "v#."}, "SE", 1});
+  Check({"NW", 3, {"^#.", "..o"}, "NE", 1});
 }
 
 TEST_F(TurnRulesTest, SlopesChangeEnergyAndPullASlowBallDownhill) {
@@ -230,6 +235,32 @@ TEST_F(TurnRulesTest, SlopesChangeEnergyAndPullASlowBallDownhill) {
     EXPECT_EQ(BallEnergy, c.energyAfter);
     EXPECT_EQ(RollDirection, c.directionAfter);
     EXPECT_EQ(turned, std::string_view(c.moving) != c.directionAfter);
+  }
+}
+
+TEST_F(TurnRulesTest, EverySlopeGainsUphillAndLosesDownhillInThreeDirections) {
+  // Energy change for each of the eight directions: N NE E SE S SW W NW.
+  struct Case {
+    const char* slope;
+    std::array<int, 8> change;
+  } cases[] = {
+      {"DT", {+2, +2, 0, -3, -3, -3, 0, +2}},
+      {"DB", {-3, -3, 0, +2, +2, +2, 0, -3}},
+      {"DL", {0, -3, -3, -3, 0, +2, +2, +2}},
+      {"DR", {0, +2, +2, +2, 0, -3, -3, -3}},
+  };
+  const char* directions[] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+  for (const Case& c : cases) {
+    for (int d = 0; d < 8; ++d) {
+      SCOPED_TRACE(std::string(c.slope) + " " + directions[d]);
+      FillHoleMap("GR");
+      SetCellCode(20, 10, c.slope);
+      RollDirection = directions[d];
+      BallEnergy = 40;
+      SlopeEffect(CellPosition{20, 10});
+      EXPECT_EQ(BallEnergy, 40 + c.change[d]);
+      EXPECT_EQ(RollDirection, directions[d]);
+    }
   }
 }
 
