@@ -88,10 +88,13 @@ bool Step(const DirectionRow& direction, CellPosition from, CellPosition target)
   const bool imageShown = BallShown;
   const std::string_view code = CellCode(target.col, target.row);
   if (code == "WT") {
-    WaterSequence(target, from, direction.Name);
-    PlaceBall(from, true);
+    // The ball goes back to the cell it came from. An east step on the spot into water at
+    // column 2 would name column 1, outside the hole: the ball then goes back to its own cell.
+    const CellPosition back = InPlayingArea(from.col, from.row) ? from : image;
+    WaterSequence(target, back, direction.Name);
+    PlaceBall(back, true);
     // After a turn that moved the run start away from the ball, its old image would stay.
-    if (imageShown && image != from && image != target) RedrawCell(image.col, image.row);
+    if (imageShown && image != back && image != target) RedrawCell(image.col, image.row);
     return false;
   }
   ShowBallAt(target, BallColour(code, direction));

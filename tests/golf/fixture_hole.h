@@ -85,8 +85,8 @@ inline std::string HoleFileText(std::string_view header, std::vector<std::string
   return text;
 }
 
-// Follows cursor positions and glyphs of the console stream and keeps every cell a ball image
-// ("o") was drawn on, in order.
+// Follows cursor positions and glyphs of the console stream and keeps every cell of the hole a
+// ball image ("o") was drawn on, in order (messages on row 1 are not the ball).
 class BallTrace {
  public:
   void Feed(std::string_view bytes) {
@@ -104,7 +104,7 @@ class BallTrace {
       } else if (c == '\x1b') {
         state_ = 1;
       } else if (c != '\a' && c != '\r' && c != '\n') {
-        if (c == 'o') shows_.push_back(CellPosition{col_, row_});
+        if (c == 'o' && InPlayingArea(col_, row_)) shows_.push_back(CellPosition{col_, row_});
         ++col_;
       }
     }

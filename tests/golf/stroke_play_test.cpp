@@ -52,6 +52,21 @@ TEST_F(StrokePlayTest, WaterGoingNorthSinksTheBallThenDropsItBack) {
   EXPECT_EQ(BallsOnScreen(), (std::vector<CellPosition>{{20, 10}}));
 }
 
+TEST_F(StrokePlayTest, WaterOnTheLeftBorderPutsTheBallBackInsideTheHole) {
+  // West along row 10 toward water in column 2: the run stops at 4, the next at 3 is turned
+  // east by the border, and that run's step on the spot at column 2 is the splash. The cell
+  // west of it is the frame, so the ball goes back to 3, where it stood.
+  PaintHole({"~..o"}, 2, 10);
+  LocalScreen().Reset();
+  Roll({5, 10}, "W", 20);
+  EXPECT_EQ(ShownColumns(), (std::vector<int>{5, 4, 3, 2, 2}));
+  EXPECT_EQ((CellPosition{BallCol, BallRow}), (CellPosition{3, 10}));
+  EXPECT_EQ(StrokeCount, 2);
+  EXPECT_EQ(BallsOnScreen(), (std::vector<CellPosition>{{3, 10}}));
+  EXPECT_EQ(LocalScreen().At(1, 10).glyph, ' ');
+  EXPECT_EQ(LocalScreen().Background(2, 10), kBlue);
+}
+
 TEST_F(StrokePlayTest, HoleInOneRingsThreeTimesAndNamesTheCaller) {
   BallEnergy = 5;
   ClearOutput();

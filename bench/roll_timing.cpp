@@ -1,0 +1,89 @@
+// How much longer a roll takes on the real clock than the sum of its pauses: the cost of drawing
+// each step (console model, terminal painting) on top of the animation's own timing.
+//
+//   build/roll_timing --benchmark_out=roll.json     (run it in an 80x25 terminal, e.g. tmux,
+//                                                   so that the painting is part of the cost)
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "door/drop_file.h"
+#include "door/speed_file.h"
+#include "golf/ball_motion.h"
+#include "golf/hole_file.h"
+#include "golf/stroke_play.h"
+#include "platform/linux_platform.h"
+
+namespace {
+
+// The Linux platform with every pause added up.
+class PauseCounter : public Platform {
+ public:
+  explicit PauseCounter(LinuxPlatform& real) : real_(real) {}
+  void ShowLocalScreen() override { real_.ShowLocalScreen(); }
+  bool LocalKeyPressed() override { return real_.LocalKeyPressed(); }
+  uint8_t ReadLocalKey() override { return real_.ReadLocalKey(); }
+  void Tone(int hz, int ms) override { real_.Tone(hz, ms); }
+  WallClock Now() override { return real_.Now(); }
+  int64_t MonotonicMs() override { return real_.MonotonicMs(); }
+  void Pause(int ms) override {
+    pausedMs += ms;
+    real_.Pause(ms);
+  }
+  void WaitForInput(int ms) override { real_.WaitForInput(ms); }
+  UartHardware& SerialHardware() override { return real_.SerialHardware(); }
+  [[noreturn]] void Exit(int code) override { real_.Exit(code); }
+  int64_t pausedMs = 0;
+
+ private:
+  LinuxPlatform& real_;
+};
+
+LinuxPlatform linuxPlatform;
+PauseCounter counter(linuxPlatform);
+
+// A ball struck east with the full bar along an open row between two walls: long runs, bounces.
+void RollAcrossTheHole(benchmark::State& state, const char* direction) {
+  CallerInfo.ConnectSpeed = "0 BA";
+  BarDelay = static_cast<int16_t>(state.range(0));
+  FillHoleMap("GR");
+  for (int row = 2; row <= 19; ++row) {
+    SetCellCode(2, row, "WL");
+    SetCellCode(49, row, "WL");
+  }
+  double overshootMs = 0, pausedMs = 0;
+  for (auto _ : state) {
+    BallCol = 25;
+    BallRow = 10;
+    RollDirection = direction;
+    BallEnergy = 192;
+    HoleDone = false;
+    counter.pausedMs = 0;
+    auto start = std::chrono::steady_clock::now();
+    RollBall();
+    auto wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
+    overshootMs += wall.count() - static_cast<double>(counter.pausedMs);
+    pausedMs += static_cast<double>(counter.pausedMs);
+  }
+  state.counters["paused_ms"] = benchmark::Counter(pausedMs, benchmark::Counter::kAvgIterations);
+  state.counters["overshoot_ms"] =
+      benchmark::Counter(overshootMs, benchmark::Counter::kAvgIterations);
+}
+
+void EastWest(benchmark::State& state) { RollAcrossTheHole(state, "E"); }
+void Diagonal(benchmark::State& state) { RollAcrossTheHole(state, "NE"); }
+
+}  // namespace
+
+BENCHMARK(EastWest)->Arg(10)->Arg(80)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Diagonal)->Arg(10)->Arg(80)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) {
+  linuxPlatform.Start();
+  InstallPlatform(&counter);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  linuxPlatform.RestoreTerminal();
+  return 0;
+}
