@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "door/drop_file.h"
 #include "door/speed_file.h"
@@ -32,7 +33,10 @@ class PauseCounter : public Platform {
   }
   void WaitForInput(int ms) override { real_.WaitForInput(ms); }
   UartHardware& SerialHardware() override { return real_.SerialHardware(); }
-  [[noreturn]] void Exit(int code) override { real_.Exit(code); }
+  [[noreturn]] void Exit(int code) override {
+    real_.Exit(code);
+    std::abort();  // Exit never returns
+  }
   int64_t pausedMs = 0;
 
  private:

@@ -14,7 +14,13 @@
 #include "door/node_config.h"
 #include "door/speed_file.h"
 #include "door/terminal.h"
+#include "golf/ball_motion.h"
+#include "golf/hole_display.h"
+#include "golf/hole_file.h"
+#include "golf/round.h"
+#include "golf/stroke_play.h"
 #include "records/record_file.h"
+#include "records/scorecard.h"
 #include "serial/uart_driver.h"
 
 void ResetAllState() {
@@ -27,7 +33,13 @@ void ResetAllState() {
   ResetCallerInfo();
   ResetNodeConfig();
   ResetSpeedFile();
+  ResetHoleFile();
+  ResetHoleDisplay();
+  ResetBallMotion();
+  ResetStrokePlay();
+  ResetRound();
   ResetRecordFile();
+  ResetScoreCard();
 }
 
 DoorSession::DoorSession() {
