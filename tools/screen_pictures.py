@@ -204,6 +204,7 @@ def main_frame():
     c.box(51, 11, 79, 18, WHITE, GREY, fill=" ")
     c.box(51, 19, 79, 22, WHITE, GREY, fill=" ")
     c.put(51, 23, BOX["H"] * 29, WHITE, GREY)
+    inside_hole_area(c)
     return c
 
 
@@ -242,6 +243,14 @@ BLOCK_FONT = {
 }
 
 
+def inside_hole_area(c):
+    """The pictures drawn over the hole area must leave its frame alone."""
+    for layer in c.layers:
+        for (col, row), (glyph, _, _) in layer.items():
+            if 2 <= row <= 19 and col in (1, 50):
+                assert glyph == BOX["v"], f"frame painted over at column {col}, row {row}"
+
+
 def title_overlay():
     c = Canvas()
     c.fill(2, 3, 49, 11, " ", BLACK, BLACK)
@@ -249,8 +258,7 @@ def title_overlay():
     for line in range(5):
         text = " ".join(BLOCK_FONT[ch][line] for ch in word).replace("#", FULL)
         c.put(5, 4 + line, text, YELLOW, BLACK)
-    c.put(2, 10, "▄▄▄▄▄▄▄▄▄▄▄▄▄▄          ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄", GREEN, BLACK)
-    c.put(16, 10, "▄▄▄▄▄▄▄▄▄▄", GREEN, BLACK)
+    c.put(2, 10, "▄" * 48, GREEN, BLACK)
     c.fill(2, 11, 49, 11, " ", BLACK, GREEN)
     c.box(14, 12, 35, 16, WHITE, GREEN, fill=" ")
     c.put(18, 13, "Please select", WHITE, GREEN)
@@ -258,6 +266,7 @@ def title_overlay():
     for i, ch in enumerate(keys):
         c.put(19 + i, 14, ch, YELLOW if ch.isalpha() else WHITE, GREEN)
     c.put(17, 15, "from menu above", WHITE, GREEN)
+    inside_hole_area(c)
     return c
 
 

@@ -92,6 +92,10 @@ TEST(MainMenu, ShowsSelectionBoxMenuAndStatusBar) {
     EXPECT_EQ(door.Text(10, 53, 7), "[Q]uit ");
     EXPECT_EQ(door.Text(3, 59, 12), "Tevoran v1.0");
     EXPECT_EQ(door.Text(21, 20, 13), "Putt Strength");
+    for (int row = 2; row <= 19; ++row) {  // the overlay leaves the hole frame whole
+      EXPECT_EQ(door.Text(row, 1, 1), "\xB3") << row;
+      EXPECT_EQ(door.Text(row, 50, 1), "\xB3") << row;
+    }
     // The status bar is the sysop's alone.
     EXPECT_EQ(door.Text(24, 4, 14), "Current Player");
     EXPECT_EQ(door.Text(25, 7, 9), "Ann Smith");
