@@ -14,30 +14,6 @@
 
 namespace {
 
-struct TtyPortRow {
-  uint16_t base;
-  int irq;
-};
-constexpr TtyPortRow kTtyPorts[] = {{0x3F8, 4}, {0x2F8, 3}, {0x3E8, 4}, {0x2E8, 3}};
-constexpr int kRegisterCount = 8;
-constexpr int kFirstIrqVector = 8;  // IRQ 0-7 raise interrupts 08h-0Fh
-
-constexpr uint16_t kPicCommand = 0x20;
-constexpr uint16_t kPicMask = 0x21;
-constexpr uint8_t kEndOfInterrupt = 0x20;
-constexpr uint8_t kAbsent = 0xFF;  // what an empty bus reads
-
-constexpr uint8_t kLcrWordLength = 0x03, kLcrTwoStopBits = 0x04, kLcrParity = 0x08,
-                  kLcrEvenParity = 0x10, kLcrStickParity = 0x20, kLcrBreak = 0x40,
-                  kLcrDlab = 0x80, kLcrFormat = 0x3F;
-constexpr uint8_t kMcrDtr = 0x01, kMcrRts = 0x02, kMcrOut2 = 0x08, kMcrWritable = 0x1F;
-constexpr uint8_t kIerReceivedData = 0x01, kIerTransmitEmpty = 0x02, kIerModemStatus = 0x08,
-                  kIerWritable = 0x0F;
-constexpr uint8_t kLsrDataReady = 0x01, kLsrHoldingEmpty = 0x20, kLsrTransmitterEmpty = 0x40;
-constexpr uint8_t kMsrDeltaCts = 0x01, kMsrDeltaDsr = 0x02, kMsrTrailingRing = 0x04,
-                  kMsrDeltaDcd = 0x08, kMsrDeltas = 0x0F, kMsrCts = 0x10, kMsrDsr = 0x20,
-                  kMsrRing = 0x40, kMsrDcd = 0x80;
-
 constexpr unsigned long kUartClock = 115200;  // bits per second at divisor 1
 constexpr uint16_t kUnknownSpeedDivisor = 12;
 
@@ -54,14 +30,14 @@ bool IsHangUpError(int error) { return error != EAGAIN && error != EWOULDBLOCK &
 }  // namespace
 
 tcflag_t TtyFormatFlags(uint8_t lcr) {
-  tcflag_t flags = kWordLengthFlags[lcr & kLcrWordLength];
-  if (lcr & kLcrTwoStopBits) flags |= CSTOPB;
-  if (lcr & kLcrParity) {
+  tcflag_t flags = kWordLengthFlags[lcr & Uart8250::kLcrWordLength];
+  if (lcr & Uart8250::kLcrTwoStopBits) flags |= CSTOPB;
+  if (lcr & Uart8250::kLcrParity) {
     flags |= PARENB;
     // The 8250's even-parity bit selects space (set) or mark (clear) under stick parity, as
     // PARODD does under CMSPAR.
-    if ((lcr & kLcrEvenParity) == 0) flags |= PARODD;
-    if (lcr & kLcrStickParity) flags |= CMSPAR;
+    if ((lcr & Uart8250::kLcrEvenParity) == 0) flags |= PARODD;
+    if (lcr & Uart8250::kLcrStickParity) flags |= CMSPAR;
   }
   return flags;
 }
@@ -73,16 +49,6 @@ TtyUart::TtyUart(std::string fallbackPrefix) : fallbackPrefix_(std::move(fallbac
 TtyUart::~TtyUart() {
   if (fd_ >= 0) CloseDevice();
 }
-
-int TtyUart::PortAt(uint16_t port) const {
-  for (int n = 1; n <= kPortCount; ++n) {
-    uint16_t base = kTtyPorts[n - 1].base;
-    if (port >= base && port < base + kRegisterCount) return n;
-  }
-  return 0;
-}
-
-int TtyUart::Irq() const { return openPort_ != 0 ? kTtyPorts[openPort_ - 1].irq : -1; }
 
 bool TtyUart::OpenDevice(int portNumber) {
   std::string path = fallbackPrefix_ + std::to_string(portNumber - 1);
@@ -123,7 +89,7 @@ bool TtyUart::OpenDevice(int portNumber) {
   }
 
   fd_ = fd;
-  openPort_ = portNumber;
+  answeringPort_ = portNumber;
   hungUp_ = false;
   unsigned long speed = TtySpeed(fd);
   divisor_ = (speed > 0 && speed <= kUartClock) ? static_cast<uint16_t>(kUartClock / speed)
@@ -145,7 +111,7 @@ bool TtyUart::OpenDevice(int portNumber) {
   msr_ &= static_cast<uint8_t>(~kMsrDeltas);  // the lines as found are no change
   rxStart_ = rxCount_ = 0;
   output_.clear();
-  vectorAtOpen_ = vectors_[kFirstIrqVector + Irq()];
+  vectorAtOpen_ = Vector(VectorOf(portNumber));
   TakeHangUpRequest();  // a SIGHUP that came before the port was opened
   return true;
 }
@@ -159,11 +125,11 @@ void TtyUart::CloseDevice() {
   ::tcsetattr(fd_, TCSANOW, &restored);
   ::close(fd_);
   fd_ = -1;
-  openPort_ = 0;
+  answeringPort_ = 0;
   hungUp_ = false;
   output_.clear();
   rxStart_ = rxCount_ = 0;
-  awaitingEndOfInterrupt_ = false;
+  ClearInService();
 }
 
 void TtyUart::DrainOutput() {
@@ -187,99 +153,34 @@ void TtyUart::DrainOutput() {
 
 uint8_t TtyUart::In(uint16_t port) {
   TakeHangUpRequest();
-  uint8_t value = kAbsent;
-  if (int n = PortAt(port)) {
-    if (openPort_ == 0) OpenDevice(n);
-    if (openPort_ == n) value = ReadRegister(port - kTtyPorts[n - 1].base);
-  } else if (port == kPicMask) {
-    value = mask_;
-  }
-  RaisePending();
-  return value;
+  return Uart8250::In(port);
 }
 
 void TtyUart::Out(uint16_t port, uint8_t value) {
   TakeHangUpRequest();
-  if (int n = PortAt(port)) {
-    if (openPort_ == 0) OpenDevice(n);
-    if (openPort_ == n) WriteRegister(port - kTtyPorts[n - 1].base, value);
-  } else if (port == kPicMask) {
-    mask_ = value;
-  } else if (port == kPicCommand && value == kEndOfInterrupt) {
-    awaitingEndOfInterrupt_ = false;
-  }
-  RaisePending();
+  Uart8250::Out(port, value);
 }
 
-uint8_t TtyUart::ReadRegister(int offset) {
-  const bool dlab = (lcr_ & kLcrDlab) != 0;
-  switch (offset) {
-    case 0: {
-      if (dlab) return static_cast<uint8_t>(divisor_ & 0xFF);
-      if (rxCount_ == 0) return 0;
-      uint8_t byte = rxFifo_[rxStart_];
-      rxStart_ = (rxStart_ + 1) % kRxFifoCapacity;
-      --rxCount_;
-      return byte;
-    }
-    case 1:
-      return dlab ? static_cast<uint8_t>(divisor_ >> 8) : ier_;
-    case 2:
-      return InterruptIdentification();
-    case 3:
-      return lcr_;
-    case 4:
-      return mcr_;
-    case 5:
-      return static_cast<uint8_t>((rxCount_ > 0 ? kLsrDataReady : 0) |
-                                  (output_.size() < kOutputCapacity ? kLsrHoldingEmpty : 0) |
-                                  (output_.empty() ? kLsrTransmitterEmpty : 0));
-    case 6: {
-      uint8_t msr = msr_;
-      msr_ &= static_cast<uint8_t>(~kMsrDeltas);
-      return msr;
-    }
-    default:
-      return scratch_;
-  }
+void TtyUart::Transmit(uint8_t byte) {
+  // After a hang-up the line goes nowhere; the byte is gone, as on a dead modem.
+  if (hungUp_ || output_.size() >= kOutputCapacity) return;
+  output_.push_back(static_cast<char>(byte));
+  if (output_.size() >= kOutputWriteMark) WriteOutput();
 }
 
-void TtyUart::WriteRegister(int offset, uint8_t value) {
-  const bool dlab = (lcr_ & kLcrDlab) != 0;
-  switch (offset) {
-    case 0:
-      if (dlab) {
-        divisor_ = static_cast<uint16_t>((divisor_ & 0xFF00) | value);
-      } else if (!hungUp_ && output_.size() < kOutputCapacity) {
-        // After a hang-up the line goes nowhere; the byte is gone, as on a dead modem.
-        output_.push_back(static_cast<char>(value));
-        if (output_.size() >= kOutputWriteMark) WriteOutput();
-      }
-      break;
-    case 1:
-      if (dlab) {
-        divisor_ = static_cast<uint16_t>((divisor_ & 0x00FF) | (value << 8));
-      } else {
-        ier_ = value & kIerWritable;
-      }
-      break;
-    case 3:
-      lcr_ = value;
-      ApplyLineControl();
-      break;
-    case 4:
-      mcr_ = value & kMcrWritable;
-      ApplyModemControl();
-      break;
-    case 7:
-      scratch_ = value;
-      break;
-    default:  // FIFO control, and the status registers, which ignore writes
-      break;
-  }
+uint8_t TtyUart::TakeReceived() {
+  uint8_t byte = rxFifo_[rxStart_];
+  rxStart_ = (rxStart_ + 1) % kRxFifoCapacity;
+  --rxCount_;
+  return byte;
 }
 
-void TtyUart::ApplyLineControl() {
+uint8_t TtyUart::TransmitterStatus() const {
+  return static_cast<uint8_t>((output_.size() < kOutputCapacity ? kLsrHoldingEmpty : 0) |
+                              (output_.empty() ? kLsrTransmitterEmpty : 0));
+}
+
+void TtyUart::LineControlWritten() {
   const bool breakOn = (lcr_ & kLcrBreak) != 0;
   if (breakOn != breakOn_) {
     ::ioctl(fd_, breakOn ? TIOCSBRK : TIOCCBRK);
@@ -303,7 +204,7 @@ void TtyUart::ApplyLineControl() {
   }
 }
 
-void TtyUart::ApplyModemControl() {
+void TtyUart::ModemControlWritten() {
   const uint8_t lines = mcr_ & (kMcrDtr | kMcrRts);
   if (lines == (appliedMcr_ & (kMcrDtr | kMcrRts))) return;
   appliedMcr_ = mcr_;
@@ -328,16 +229,6 @@ void TtyUart::RefreshModemStatus() {
                                  ((bits & TIOCM_CTS) ? kMsrCts : 0));
   }
   SetModemStatus(lines);
-}
-
-void TtyUart::SetModemStatus(uint8_t lines) {
-  const uint8_t was = msr_;
-  uint8_t deltas = was & kMsrDeltas;
-  if ((was ^ lines) & kMsrCts) deltas |= kMsrDeltaCts;
-  if ((was ^ lines) & kMsrDsr) deltas |= kMsrDeltaDsr;
-  if ((was & kMsrRing) && !(lines & kMsrRing)) deltas |= kMsrTrailingRing;
-  if ((was ^ lines) & kMsrDcd) deltas |= kMsrDeltaDcd;
-  msr_ = static_cast<uint8_t>(lines | deltas);
 }
 
 void TtyUart::HangUp() {
@@ -432,45 +323,10 @@ short TtyUart::PollEvents() const {
   return events;
 }
 
-uint8_t TtyUart::InterruptIdentification() const {
-  // Causes by priority (a raw tty reports no line errors): received data, transmit holding
-  // empty, modem status.
-  if ((ier_ & kIerReceivedData) && rxCount_ > 0) return 0x04;
-  if ((ier_ & kIerTransmitEmpty) && output_.size() < kOutputCapacity) return 0x02;
-  if ((ier_ & kIerModemStatus) && (msr_ & kMsrDeltas) != 0) return 0x00;
-  return 0x01;
-}
-
-void TtyUart::RaisePending() {
-  if (inHandler_ || !interruptsEnabled_ || awaitingEndOfInterrupt_ || openPort_ == 0) return;
-  if ((mcr_ & kMcrOut2) == 0 || (mask_ & (1u << Irq())) != 0) return;
-  if (InterruptIdentification() & 0x01) return;
-  InterruptHandler handler = vectors_[kFirstIrqVector + Irq()];
-  if (handler == nullptr) return;
-  // The CPU enters the handler with interrupts off; its return restores the flag.
-  inHandler_ = true;
-  interruptsEnabled_ = false;
-  awaitingEndOfInterrupt_ = true;
-  handler();
-  interruptsEnabled_ = true;
-  inHandler_ = false;
-}
-
-UartHardware::InterruptHandler TtyUart::GetVector(int vector) {
-  return (vector >= 0 && vector < kVectorCount) ? vectors_[vector] : nullptr;
-}
-
 void TtyUart::SetVector(int vector, InterruptHandler handler) {
-  if (vector < 0 || vector >= kVectorCount) return;
-  vectors_[vector] = handler;
+  Uart8250::SetVector(vector, handler);
   // Putting back the vector found when the device was opened is the last step of closing the
   // port: its registers have been restored by then.
-  if (openPort_ != 0 && vector == kFirstIrqVector + Irq() && handler == vectorAtOpen_) CloseDevice();
-}
-
-void TtyUart::DisableInterrupts() { interruptsEnabled_ = false; }
-
-void TtyUart::EnableInterrupts() {
-  interruptsEnabled_ = true;
-  RaisePending();
+  if (answeringPort_ != 0 && vector == VectorOf(answeringPort_) && handler == vectorAtOpen_)
+    CloseDevice();
 }

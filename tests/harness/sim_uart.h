@@ -5,19 +5,18 @@
 // what was transmitted and how the registers were left. The line itself is infinitely fast:
 // a byte written to the transmit holding register is sent at once.
 //
-// The installed handler is raised as an interrupt would be: after each In/Out of the program,
-// when interrupts are enabled again, in Idle and Service, and at once when the test changes
-// something, whenever an enabled cause is pending, OUT2 is set, the IRQ line is unmasked, the
-// CPU flag is on and the previous interrupt has been acknowledged (end of interrupt).
+// The registers, the 8259 and the vectors are Uart8250's. The installed handler is raised as
+// an interrupt would be, by Uart8250's rule: after each In/Out of the program, when interrupts
+// are enabled again, in Idle and Service, and at once when the test changes something.
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
 
-#include "platform/uart_hardware.h"
+#include "platform/uart_8250.h"
 
-class SimUart : public UartHardware {
+class SimUart : public Uart8250 {
  public:
   // A UART on COM1 with a caller connected (DCD and CTS on), the PC's usual mask (IRQs 3, 4,
   // 5 and 7 masked) and no handlers installed.
@@ -26,13 +25,9 @@ class SimUart : public UartHardware {
   // picks the address and IRQ the UART is wired to.
   SimUart(uint8_t mcr, uint8_t ier, uint8_t mask, InterruptHandler vector, int port = 1);
 
-  // UartHardware, as the driver uses it.
+  // UartHardware, as the driver uses it; the rest is Uart8250's. In stops a handler that
+  // never clears its cause (kIirReadLimit).
   uint8_t In(uint16_t port) override;
-  void Out(uint16_t port, uint8_t value) override;
-  InterruptHandler GetVector(int vector) override;
-  void SetVector(int vector, InterruptHandler handler) override;
-  void DisableInterrupts() override;
-  void EnableInterrupts() override;
   void Idle() override;
   void Service() override;
 
@@ -59,44 +54,30 @@ class SimUart : public UartHardware {
   uint8_t Mcr() const { return mcr_; }
   uint8_t Ier() const { return ier_; }
   uint8_t MaskRegister() const { return mask_; }
-  InterruptHandler Vector(int vector) const;
-  bool InterruptsEnabled() const { return interruptsEnabled_; }
+  using Uart8250::Vector;
+  using Uart8250::InterruptsEnabled;
   // A received byte is in the UART, not yet read by the program.
   bool RxPending() const { return !rxFifo_.empty(); }
   // How often the handler was raised, and how often it acknowledged with end of interrupt.
-  int InterruptCount() const { return interruptCount_; }
-  int EndOfInterruptCount() const { return endOfInterruptCount_; }
+  using Uart8250::InterruptCount;
+  using Uart8250::EndOfInterruptCount;
 
  private:
-  static constexpr int kVectorCount = 256;
   // A handler that keeps reading IIR while a cause it never clears stays pending would run
   // forever; past this many reads in one interrupt the simulation reports it and stops it.
   static constexpr int kIirReadLimit = 10000;
 
-  uint8_t ReadRegister(int offset);
-  void WriteRegister(int offset, uint8_t value);
-  uint8_t InterruptIdentification() const;
-  void RaisePending();
+  // Uart8250's line: infinitely fast, and a receive FIFO without a limit.
+  void Transmit(uint8_t byte) override;
+  bool ReceiveReady() const override { return !rxFifo_.empty(); }
+  uint8_t TakeReceived() override;
+  uint8_t TransmitterStatus() const override { return kLsrHoldingEmpty | kLsrTransmitterEmpty; }
+
   void Changed() { idleInARow_ = 0; }
 
-  uint16_t base_;
-  int irq_;
-  bool present_ = true;
-  uint16_t divisor_ = 12;  // 9600 bit/s
-  uint8_t lcr_ = 0x03;
-  uint8_t mcr_;
-  uint8_t ier_;
-  uint8_t msr_ = 0;
-  uint8_t lineErrors_ = 0;
-  uint8_t scratch_ = 0;
-  uint8_t mask_;
-  InterruptHandler vectors_[kVectorCount] = {};
-  bool interruptsEnabled_ = true;
-  bool inHandler_ = false;
-  bool awaitingEndOfInterrupt_ = false;
+  int wiredPort_;  // where the UART answers while it is present
   int iirReadsThisInterrupt_ = 0;
-  int interruptCount_ = 0;
-  int endOfInterruptCount_ = 0;
+  int iirReadsInterrupt_ = 0;  // the InterruptCount() those reads were counted in
   std::deque<uint8_t> rxFifo_;
   std::string sent_;
   int idleCount_ = 0;
