@@ -1,18 +1,14 @@
 // The door's start-up files read from a game directory: the node configuration, the drop file it
 // names, and "delay.dat".
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <climits>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "door/drop_file.h"
 #include "door/node_config.h"
 #include "door/speed_file.h"
+#include "tests/harness/game_directory.h"
 #include "tests/harness/test_platform.h"
 
 namespace {
@@ -24,30 +20,15 @@ class ConfigFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     previousPlatform_ = InstallPlatform(&platform_);
-    char previous[PATH_MAX];
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    previous_ = previous;
-    std::string pattern = (std::filesystem::temp_directory_path() / "doorfilesXXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-    ASSERT_EQ(chdir(directory_.c_str()), 0);
     ResetNodeConfig();
     ResetCallerInfo();
     ResetSpeedFile();
   }
   void TearDown() override {
-    EXPECT_EQ(chdir(previous_.c_str()), 0);
-    std::filesystem::remove_all(directory_);
     ResetNodeConfig();
     ResetCallerInfo();
     ResetSpeedFile();
     InstallPlatform(previousPlatform_);
-  }
-
-  static void Write(const std::string& path, const std::string& bytes) {
-    std::filesystem::path file(path);
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
   }
 
   static std::string CrLf(const std::vector<std::string>& lines) {
@@ -56,11 +37,10 @@ class ConfigFiles : public ::testing::Test {
     return bytes;
   }
 
-  std::string directory_;
+  GameDirectory game_{"tevoran-doorfiles", GameDirectory::kMakeCurrent};
   TestPlatform platform_;
 
  private:
-  std::string previous_;
   Platform* previousPlatform_ = nullptr;
 };
 
@@ -70,13 +50,13 @@ const std::string kLocalDorinfo =
 // The file name is matched in any letter case, the directory as written, with backslashes as
 // separators when the path as written names no file.
 TEST_F(ConfigFiles, DropFileFoundByPathInAnyLetterCase) {
-  Write("Node1/DORINFO1.DEF", kLocalDorinfo);
-  Write("odd\\name.def", kLocalDorinfo);  // a Linux name that really holds a backslash
+  game_.Write("Node1/DORINFO1.DEF", kLocalDorinfo);
+  game_.Write("odd\\name.def", kLocalDorinfo);  // a Linux name that really holds a backslash
   const std::string paths[] = {
-      directory_ + "/Node1/dorinfo1.def",  // absolute
-      "Node1/Dorinfo1.Def",                // relative
-      "Node1\\dorinfo1.def",               // as the configuration utility writes it
-      directory_ + "/Node1\\dorinfo1.def",
+      game_.Path() + "/Node1/dorinfo1.def",  // absolute
+      "Node1/Dorinfo1.Def",                  // relative
+      "Node1\\dorinfo1.def",                 // as the configuration utility writes it
+      game_.Path() + "/Node1\\dorinfo1.def",
       "odd\\name.def",
   };
   for (const std::string& path : paths) {
@@ -101,9 +81,9 @@ TEST_F(ConfigFiles, UnknownBbsTypeOpensNoFile) {
 }
 
 TEST_F(ConfigFiles, NodeConfigurationOfTwoDigitNodeInLocalMode) {
-  Write("TEVORAN12.CFG", CrLf({"COM2", "NO", "1 drop\\dorinfo1.def", "", "b.asc", "", "",
-                               "The Green"}));
-  Write("drop/DORINFO1.DEF", kLocalDorinfo);
+  game_.Write("TEVORAN12.CFG", CrLf({"COM2", "NO", "1 drop\\dorinfo1.def", "", "b.asc", "", "",
+                                     "The Green"}));
+  game_.Write("drop/DORINFO1.DEF", kLocalDorinfo);
   NodeNumber = "12";
   ReadNodeConfig();
   EXPECT_EQ(NodeConfig.PortName, "COM2");
@@ -115,8 +95,8 @@ TEST_F(ConfigFiles, NodeConfigurationOfTwoDigitNodeInLocalMode) {
 }
 
 TEST_F(ConfigFiles, NodeConfigurationWithoutNodeNumberIsNodeOne) {
-  Write("tevoran1.cfg", CrLf({"COM1", "NO", "1 dorinfo1.def"}));
-  Write("dorinfo1.def", kLocalDorinfo);
+  game_.Write("tevoran1.cfg", CrLf({"COM1", "NO", "1 dorinfo1.def"}));
+  game_.Write("dorinfo1.def", kLocalDorinfo);
   NodeNumber = "";
   ReadNodeConfig();
   EXPECT_EQ(NodeConfig.BbsType, "1");
@@ -142,8 +122,8 @@ Delays Chosen(const std::string& connectSpeed, int connectRate = 0) {
 }
 
 TEST_F(ConfigFiles, SpeedFileLineOfTheConnectSpeed) {
-  Write("delay.dat", CrLf({"50,80", "11,12", "21,22", "31,32", "30,100 ", "41,42", "51,52",
-                           "61,62"}));
+  game_.Write("delay.dat", CrLf({"50,80", "11,12", "21,22", "31,32", "30,100 ", "41,42", "51,52",
+                                 "61,62"}));
   const struct {
     const char* connectSpeed;
     Delays expected;
@@ -180,17 +160,17 @@ TEST_F(ConfigFiles, SpeedFileValuesReadStrictly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    Write("delay.dat", CrLf({c.line}));
+    game_.Write("delay.dat", CrLf({c.line}));
     EXPECT_EQ(Chosen("0 BA"), c.expected);
   }
 }
 
 TEST_F(ConfigFiles, SpeedFileShortOrJunk) {
-  Write("Delay.DAT", "50,80\n11,12");  // found in any letter case; bare LF; missing lines
+  game_.Write("Delay.DAT", "50,80\n11,12");  // found in any letter case; bare LF; missing lines
   EXPECT_EQ(Chosen("1200"), (Delays{11, 12}));
   EXPECT_EQ(Chosen("3840"), (Delays{0, 0}));  // its line is missing, so it reads as empty
 
-  Write("Delay.DAT", std::string("\x01\x02junk\0\r\n", 9) + std::string(600, ',') + "\r\n");
+  game_.Write("Delay.DAT", std::string("\x01\x02junk\0\r\n", 9) + std::string(600, ',') + "\r\n");
   EXPECT_EQ(Chosen("0 BA"), (Delays{0, 0}));
   EXPECT_EQ(Chosen("1200"), (Delays{0, 0}));
 }
@@ -235,7 +215,7 @@ TEST_F(ConfigFiles, UnlistedSpeedTakesNearestWithoutFile) {
 }
 
 TEST_F(ConfigFiles, UnlistedSpeedTakesNearestFileLine) {
-  Write("delay.dat", CrLf({"1,10", "2,20", "3,30", "4,40", "5,50", "6,60", "7,70", "8,80"}));
+  game_.Write("delay.dat", CrLf({"1,10", "2,20", "3,30", "4,40", "5,50", "6,60", "7,70", "8,80"}));
   const struct {
     const char* connectSpeed;
     int connectRate;

@@ -13,48 +13,22 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/e2e/tmux_util.h"
+#include "tests/harness/game_directory.h"
 
 namespace {
 
 const std::string kDoor = std::string(TEVORAN_BINARY_DIR) + "/tevoran";
 
-class GameDirectory {
- public:
-  GameDirectory() {
-    char pattern[] = "/tmp/tevoran-e2e-XXXXXX";
-    path_ = ::mkdtemp(pattern);
-  }
-  ~GameDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path_ + "/" + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  bool Has(const std::string& name) const { return std::filesystem::exists(path_ + "/" + name); }
-  // Node 1 with a DORINFO1.DEF for a caller at `speed` ("0" is a local login).
-  void Caller(const std::string& speed) const {
-    Write("tevoran1.cfg",
-          "COM1\r\nNO\r\n1 DORINFO1.DEF\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\nEnd To End BBS\r\n");
-    Write("DORINFO1.DEF", "E2E BBS\r\nSYS\r\nOP\r\nCOM1\r\n" + speed +
-                              " BAUD,N,8,1\r\n0\r\nRita\r\nRemote\r\nTOWN\r\n1\r\n10\r\n60\r\n");
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+// Node 1 with a DORINFO1.DEF for a caller at `speed` ("0" is a local login).
+void WriteCaller(const GameDirectory& game, const std::string& speed) {
+  game.Write("tevoran1.cfg", "COM1\r\nNO\r\n1 DORINFO1.DEF\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\n"
+                             "End To End BBS\r\n");
+  game.Write("DORINFO1.DEF", "E2E BBS\r\nSYS\r\nOP\r\nCOM1\r\n" + speed +
+                                 " BAUD,N,8,1\r\n0\r\nRita\r\nRemote\r\nTOWN\r\n1\r\n10\r\n60\r\n");
+}
 
 // Captures the window until `text` shows on `row` (1-based) or the deadline passes.
 bool WaitForText(TmuxSession& tmux, int row, const std::string& text, int seconds = 20) {
@@ -69,8 +43,8 @@ bool WaitForText(TmuxSession& tmux, int row, const std::string& text, int second
 
 TEST(DoorInTmux, MenuRedrawAndQuit) {
   if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
-  GameDirectory game;
-  game.Caller("0");
+  GameDirectory game("tevoran-e2e");
+  WriteCaller(game, "0");
   game.Write("Course1.dat", "Pines\r\nRita Remote  33\r\n");
   TmuxSession tmux;
   const std::string ended = tmux.NewChannel("ended");
@@ -174,8 +148,8 @@ int WaitForExit(Door& door, int seconds = 20) {
 }
 
 TEST(DoorOnAPseudoTerminal, CallerGetsTheMenuAndAHangUpIsLogged) {
-  GameDirectory game;
-  game.Caller("9600");
+  GameDirectory game("tevoran-e2e");
+  WriteCaller(game, "9600");
   CallerLine caller(game);
   Door door = StartDoor(game);
   ASSERT_TRUE(caller.ReadUntil("Please select")) << caller.Received().size() << " bytes";
@@ -190,8 +164,8 @@ TEST(DoorOnAPseudoTerminal, CallerGetsTheMenuAndAHangUpIsLogged) {
 }
 
 TEST(DoorOnAPseudoTerminal, SighupFromTheBbsIsAHangUp) {
-  GameDirectory game;
-  game.Caller("19200");
+  GameDirectory game("tevoran-e2e");
+  WriteCaller(game, "19200");
   CallerLine caller(game);
   Door door = StartDoor(game);
   ASSERT_TRUE(caller.ReadUntil("Please select"));
@@ -201,8 +175,8 @@ TEST(DoorOnAPseudoTerminal, SighupFromTheBbsIsAHangUp) {
 }
 
 TEST(DoorOnAPseudoTerminal, CallerQuitsWithHisOwnKeys) {
-  GameDirectory game;
-  game.Caller("9600");
+  GameDirectory game("tevoran-e2e");
+  WriteCaller(game, "9600");
   CallerLine caller(game);
   Door door = StartDoor(game);
   ASSERT_TRUE(caller.ReadUntil("Please select"));

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "platform/linux_platform.h"
 #include "platform/platform.h"
 #include "tests/e2e/tmux_util.h"
+#include "tests/harness/game_directory.h"
 
 namespace {
 
@@ -112,13 +112,6 @@ int CardProgram(int, char**) {
 // Run inside the terminal by the tests below (or by hand): draws the card, never returns.
 TEST(LocalTerminalCard, DISABLED_Run) { RunWithLinuxPlatform(CardProgram, 0, nullptr); }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 std::string ThisProgram() {
   char path[4096];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -129,31 +122,22 @@ class LocalTerminal : public testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    char path[] = "/tmp/tevoran-terminal-XXXXXX";
-    ASSERT_NE(mkdtemp(path), nullptr);
-    directory_ = path;
+    const std::string& directory = directory_.Path();
     drawn_ = session_.NewChannel("drawn");
     ended_ = session_.NewChannel("ended");
     // The shell notes the terminal's settings before and after, then writes a mark in the
     // terminal's colours as they were left.
     const std::string command =
-        "stty -g > " + directory_ + "/before; TEVORAN_TERMINAL_DIR=" + directory_ +
+        "stty -g > " + directory + "/before; TEVORAN_TERMINAL_DIR=" + directory +
         " TEVORAN_TERMINAL_CHANNEL=" + drawn_ + " LC_ALL=C.UTF-8 " + ThisProgram() +
         " --gtest_also_run_disabled_tests --gtest_filter=LocalTerminalCard.DISABLED_Run"
-        "; echo $? > " + directory_ + "/status; stty -g > " +
-        directory_ + "/after; printf X; tmux wait-for -S " + ended_ + "; read line";
+        "; echo $? > " + directory + "/status; stty -g > " +
+        directory + "/after; printf X; tmux wait-for -S " + ended_ + "; read line";
     ASSERT_TRUE(session_.Start(command));
     ASSERT_TRUE(session_.WaitFor(drawn_)) << "the card was not drawn";
   }
 
-  void TearDown() override {
-    session_.Kill();
-    if (!directory_.empty()) {
-      for (const char* name : {"before", "after", "status", "pid"})
-        unlink((directory_ + "/" + name).c_str());
-      rmdir(directory_.c_str());
-    }
-  }
+  void TearDown() override { session_.Kill(); }
 
   std::string Cursor() { return session_.Query("#{cursor_x},#{cursor_y}"); }
   static std::string CursorOf(const AnsiScreen& model) {
@@ -164,8 +148,8 @@ class LocalTerminal : public testing::Test {
   // colours reset, the shell's output below the drawing.
   void ExpectTerminalGivenBack() {
     ASSERT_TRUE(session_.WaitFor(ended_)) << "the program did not end";
-    EXPECT_EQ(ReadFile(directory_ + "/status"), "0\n");
-    EXPECT_EQ(ReadFile(directory_ + "/after"), ReadFile(directory_ + "/before"));
+    EXPECT_EQ(directory_.Read("status"), "0\n");
+    EXPECT_EQ(directory_.Read("after"), directory_.Read("before"));
     EXPECT_EQ(session_.Query("#{cursor_flag},#{wrap_flag}"), "1,1");
     const PaneScreen pane = ParseCapture(session_.CaptureWithColours());
     // The card's last row was 25: the mark went on the new line that scrolled in below it.
@@ -173,8 +157,10 @@ class LocalTerminal : public testing::Test {
     EXPECT_EQ(pane.cells[23][79].glyph, 0xFE);  // the last cell, moved up one row
   }
 
+  // Where the shell and the program leave their notes; first, so that it is removed last.
+  GameDirectory directory_{"tevoran-terminal"};
   TmuxSession session_;
-  std::string directory_, drawn_, ended_;
+  std::string drawn_, ended_;
 };
 
 TEST_F(LocalTerminal, ShowsWhatTheModelHolds) {
@@ -218,7 +204,7 @@ TEST_F(LocalTerminal, KeysArriveAsPcKeys) {
 class LocalTerminalSignal : public LocalTerminal, public testing::WithParamInterface<int> {};
 
 TEST_P(LocalTerminalSignal, EndsTheProgramAndGivesTheTerminalBack) {
-  const pid_t pid = std::atoi(ReadFile(directory_ + "/pid").c_str());
+  const pid_t pid = std::atoi(directory_.Read("pid").c_str());
   ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, GetParam()), 0);
   ExpectTerminalGivenBack();

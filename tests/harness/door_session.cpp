@@ -1,11 +1,6 @@
 #include "tests/harness/door_session.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "door/clock.h"
@@ -43,10 +38,6 @@ void ResetAllState() {
 }
 
 DoorSession::DoorSession() {
-  char pattern[] = "/tmp/tevoran-session-XXXXXX";
-  directory_ = ::mkdtemp(pattern);
-  previousDirectory_ = std::filesystem::current_path().string();
-  std::filesystem::current_path(directory_);
   previousPlatform_ = InstallPlatform(&platform_);
   platform_.OnIdleWait = [this](int timeoutMs) { OnIdleWait(timeoutMs); };
   ResetAllState();
@@ -55,26 +46,15 @@ DoorSession::DoorSession() {
 DoorSession::~DoorSession() {
   ResetAllState();  // nothing of this run may leak into the next
   InstallPlatform(previousPlatform_);
-  std::filesystem::current_path(previousDirectory_);
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
 }
 
 void DoorSession::WriteFile(const std::string& name, std::string_view bytes) {
-  std::ofstream out(directory_ + "/" + name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  directory_.Write(name, bytes);
 }
 
-std::string DoorSession::ReadFile(const std::string& name) const {
-  std::ifstream in(directory_ + "/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string DoorSession::ReadFile(const std::string& name) const { return directory_.Read(name); }
 
-bool DoorSession::HasFile(const std::string& name) const {
-  return std::filesystem::exists(directory_ + "/" + name);
-}
+bool DoorSession::HasFile(const std::string& name) const { return directory_.Has(name); }
 
 void DoorSession::WriteConfig(const std::string& bbsType, const std::string& dropFile,
                               const std::string& bbsName) {

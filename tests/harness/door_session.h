@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/ansi_screen.h"
+#include "tests/harness/game_directory.h"
 #include "tests/harness/test_platform.h"
 
 // Two-byte local keys as the keyboard gives them.
@@ -41,7 +42,7 @@ class DoorSession {
   DoorSession& operator=(const DoorSession&) = delete;
 
   // The game directory.
-  const std::string& Directory() const { return directory_; }
+  const std::string& Directory() const { return directory_.Path(); }
   void WriteFile(const std::string& name, std::string_view bytes);
   std::string ReadFile(const std::string& name) const;
   bool HasFile(const std::string& name) const;
@@ -85,8 +86,8 @@ class DoorSession {
   };
   void OnIdleWait(int timeoutMs);
 
-  std::string directory_;
-  std::string previousDirectory_;
+  // The current directory while the session lives; first, so that it is removed last.
+  GameDirectory directory_{"tevoran-session", GameDirectory::kMakeCurrent};
   ::Platform* previousPlatform_ = nullptr;
   TestPlatform platform_;
   std::vector<Step> script_;

@@ -1,11 +1,7 @@
 #include "records/bulletins.h"
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -13,6 +9,7 @@
 
 #include "door/node_config.h"
 #include "platform/ansi_screen.h"
+#include "tests/harness/game_directory.h"
 
 namespace {
 
@@ -60,44 +57,26 @@ const std::string kAsciiEnd = Crlf({" "});
 class BulletinsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "bulletins-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-    std::filesystem::current_path(directory_);
     std::filesystem::create_directory("bulletins");
     NodeConfig = NodeConfigRecord{};
     NodeConfig.AnsiBulletinPath = "VuZori.ans";
     NodeConfig.AsciiBulletinPath = "bulletins/VuZori.asc";
   }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-    NodeConfig = NodeConfigRecord{};
-  }
+  void TearDown() override { NodeConfig = NodeConfigRecord{}; }
 
-  static void WriteFile(const std::string& name, std::string_view bytes) {
-    std::ofstream(name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-  }
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  std::filesystem::path previous_;
-  std::filesystem::path directory_;
+  GameDirectory game_{"tevoran-bulletins", GameDirectory::kMakeCurrent};
 };
 
 TEST_F(BulletinsTest, ListsCoursesUpToTheFirstWithoutARecordFile) {
-  WriteFile("Course1.dat", Crlf({"Pine Valley", "Ann Smith  38", "Bob Jones  40"}));
-  WriteFile("COURSE2.DAT", Crlf({"Dunes"}));  // found in any letter case; no entry yet
-  WriteFile("Course4.dat", Crlf({"Far Away", "Cy Young  30"}));
+  game_.Write("Course1.dat", Crlf({"Pine Valley", "Ann Smith  38", "Bob Jones  40"}));
+  game_.Write("COURSE2.DAT", Crlf({"Dunes"}));  // found in any letter case; no entry yet
+  game_.Write("Course4.dat", Crlf({"Far Away", "Cy Young  30"}));
   WriteBulletins();
 
-  EXPECT_EQ(ReadFile("VuZori.ans"), BannerBytes() + AnsiRow(12, "Pine Valley", "Ann Smith", "38") +
-                                        AnsiRow(13, "Dunes", "", "") + kAnsiEnd);
-  EXPECT_EQ(ReadFile("bulletins/VuZori.asc"),
+  EXPECT_EQ(game_.Read("VuZori.ans"), BannerBytes() +
+                                          AnsiRow(12, "Pine Valley", "Ann Smith", "38") +
+                                          AnsiRow(13, "Dunes", "", "") + kAnsiEnd);
+  EXPECT_EQ(game_.Read("bulletins/VuZori.asc"),
             kAsciiHead +
                 Crlf({"   Pine Valley              Ann Smith                  38",
                       "   Dunes                                               "}) +
@@ -105,18 +84,19 @@ TEST_F(BulletinsTest, ListsCoursesUpToTheFirstWithoutARecordFile) {
 }
 
 TEST_F(BulletinsTest, WithoutCourseOneOnlyTheHeadsAreWritten) {
-  WriteFile("Course2.dat", Crlf({"Dunes", "Ann Smith  38"}));
+  game_.Write("Course2.dat", Crlf({"Dunes", "Ann Smith  38"}));
   WriteBulletins();
-  EXPECT_EQ(ReadFile("VuZori.ans"), BannerBytes() + kAnsiEnd);
-  EXPECT_EQ(ReadFile("bulletins/VuZori.asc"), kAsciiHead + kAsciiEnd);
+  EXPECT_EQ(game_.Read("VuZori.ans"), BannerBytes() + kAnsiEnd);
+  EXPECT_EQ(game_.Read("bulletins/VuZori.asc"), kAsciiHead + kAsciiEnd);
 }
 
 TEST_F(BulletinsTest, OverlongFieldsPushTheRestOfTheAsciiRowRight) {
-  WriteFile("Course1.dat", Crlf({"Twenty-Five Characters Ok", "Ann Smith  38"}));
-  WriteFile("Course2.dat", Crlf({"Twenty-Six Characters Long", "Twenty-Seven Character Name  41"}));
-  WriteFile("Course3.dat", "Short\nLF Only  7");  // LF line ends, one-digit score
+  game_.Write("Course1.dat", Crlf({"Twenty-Five Characters Ok", "Ann Smith  38"}));
+  game_.Write("Course2.dat",
+              Crlf({"Twenty-Six Characters Long", "Twenty-Seven Character Name  41"}));
+  game_.Write("Course3.dat", "Short\nLF Only  7");  // LF line ends, one-digit score
   WriteBulletins();
-  EXPECT_EQ(ReadFile("bulletins/VuZori.asc"),
+  EXPECT_EQ(game_.Read("bulletins/VuZori.asc"),
             kAsciiHead +
                 Crlf({"   Twenty-Five Characters OkAnn Smith                  38",
                       "   Twenty-Six Characters LongTwenty-Seven Character Name41",
@@ -125,29 +105,29 @@ TEST_F(BulletinsTest, OverlongFieldsPushTheRestOfTheAsciiRowRight) {
 }
 
 TEST_F(BulletinsTest, OldBulletinsAreReplacedWhole) {
-  WriteFile("VuZori.ans", std::string(5000, 'x'));
-  WriteFile("bulletins/VuZori.asc", std::string(5000, 'x'));
+  game_.Write("VuZori.ans", std::string(5000, 'x'));
+  game_.Write("bulletins/VuZori.asc", std::string(5000, 'x'));
   WriteBulletins();
-  EXPECT_EQ(ReadFile("VuZori.ans"), BannerBytes() + kAnsiEnd);
-  EXPECT_EQ(ReadFile("bulletins/VuZori.asc"), kAsciiHead + kAsciiEnd);
+  EXPECT_EQ(game_.Read("VuZori.ans"), BannerBytes() + kAnsiEnd);
+  EXPECT_EQ(game_.Read("bulletins/VuZori.asc"), kAsciiHead + kAsciiEnd);
   int files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
   EXPECT_EQ(files, 2) << "the ANSI bulletin and the folder; no temporary left";
 }
 
 TEST_F(BulletinsTest, ABulletinThatCannotBeCreatedIsSkipped) {
-  WriteFile("Course1.dat", Crlf({"Pine Valley", "Ann Smith  38"}));
+  game_.Write("Course1.dat", Crlf({"Pine Valley", "Ann Smith  38"}));
   NodeConfig.AnsiBulletinPath = "no/such/folder/VuZori.ans";
   WriteBulletins();
   EXPECT_FALSE(std::filesystem::exists("no"));
-  EXPECT_EQ(ReadFile("bulletins/VuZori.asc"),
+  EXPECT_EQ(game_.Read("bulletins/VuZori.asc"),
             kAsciiHead + Crlf({"   Pine Valley              Ann Smith                  38"}) +
                 kAsciiEnd);
 
   NodeConfig.AnsiBulletinPath = "VuZori.ans";
   NodeConfig.AsciiBulletinPath = "";
   WriteBulletins();
-  EXPECT_EQ(ReadFile("VuZori.ans"),
+  EXPECT_EQ(game_.Read("VuZori.ans"),
             BannerBytes() + AnsiRow(12, "Pine Valley", "Ann Smith", "38") + kAnsiEnd);
 }
 
@@ -165,12 +145,12 @@ TEST(BulletinBannerTest, PartsSaveAndRestoreTheCursorWithinTheSizeLimit) {
 
 // What the BBS's callers see: the ANSI bulletin shown on an 80x25 ANSI screen.
 TEST_F(BulletinsTest, AnsiBulletinShowsCaptionsNumbersAndCourseRows) {
-  WriteFile("Course1.dat", Crlf({"Pine Valley", "Ann Smith  38"}));
-  WriteFile("Course2.dat", Crlf({"Dunes", "Bob Jones  9"}));
+  game_.Write("Course1.dat", Crlf({"Pine Valley", "Ann Smith  38"}));
+  game_.Write("Course2.dat", Crlf({"Dunes", "Bob Jones  9"}));
   WriteBulletins();
   AnsiScreen screen;
   screen.Feed(std::string(2000, '#'));  // the first part clears whatever was there
-  screen.Feed(ReadFile("VuZori.ans"));
+  screen.Feed(game_.Read("VuZori.ans"));
 
   constexpr uint8_t kBorder = 0x70;   // black on grey
   constexpr uint8_t kCaption = 0x7E;  // yellow on grey

@@ -7,11 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "door/drop_file.h"
+#include "tests/harness/game_directory.h"
 
 namespace {
 
@@ -37,19 +35,11 @@ std::string Crlf(std::initializer_list<std::string_view> lines) {
 class RecordFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "records-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-    std::filesystem::current_path(directory_);
     ResetRecordFile();
     SetCaller("Ann", "Smith");
-    WriteFile("course1.001", Crlf({"Pine Valley:1:1:3", std::string(96, 'G')}));
+    game_.Write("course1.001", Crlf({"Pine Valley:1:1:3", std::string(96, 'G')}));
   }
   void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
     CallerInfo = CallerInfoRecord{};
     ResetRecordFile();
   }
@@ -58,21 +48,13 @@ class RecordFileTest : public ::testing::Test {
     CallerInfo.FirstName = first;
     CallerInfo.LastName = last;
   }
-  static void WriteFile(const std::string& name, std::string_view bytes) {
-    std::ofstream(name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-  }
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
   static int FileCount() {
     int count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++count;
     return count;
   }
 
-  std::filesystem::path previous_;
-  std::filesystem::path directory_;
+  GameDirectory game_{"tevoran-records", GameDirectory::kMakeCurrent};
 };
 
 TEST(RecordLineTest, SplitsAtTheFirstDoubleSpaceAndValuesTheScore) {
@@ -118,21 +100,19 @@ struct UpdateCase {
   std::string after;
 };
 
-void RunUpdateCases(std::initializer_list<UpdateCase> cases) {
+void RunUpdateCases(const GameDirectory& game, std::initializer_list<UpdateCase> cases) {
   for (const UpdateCase& c : cases) {
     std::filesystem::remove("Course1.dat");
-    if (c.before) std::ofstream("Course1.dat", std::ios::binary) << *c.before;
+    if (c.before) game.Write("Course1.dat", *c.before);
     CallerInfo.FirstName = c.player;
     CallerInfo.LastName = "Smith";
     UpdateRecords("1", c.roundTotal);
-    std::ifstream in("Course1.dat", std::ios::binary);
-    std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(after, c.after) << c.what;
+    EXPECT_EQ(game.Read("Course1.dat"), c.after) << c.what;
   }
 }
 
 TEST_F(RecordFileTest, UpdateMergesTheGameByTheRules) {
-  RunUpdateCases({
+  RunUpdateCases(game_, {
       {"no record file yet", std::nullopt, "Ann", 40, Crlf({"Pine Valley", "Ann Smith  40"})},
       {"only the course name", Crlf({"Pine Valley"}), "Ann", 42,
        Crlf({"Pine Valley", "Ann Smith  42"})},
@@ -165,7 +145,7 @@ TEST_F(RecordFileTest, UpdateMergesTheGameByTheRules) {
 }
 
 TEST_F(RecordFileTest, DamagedEntriesGoThroughTheRulesAndTheRestIsKept) {
-  RunUpdateCases({
+  RunUpdateCases(game_, {
       {"a junk line", Crlf({"Pine Valley", "Al  30", "garbage", "Bo  40"}), "Ann", 45,
        Crlf({"Pine Valley", "Al  30", "Ann Smith  45", "Bo  40"})},
       {"a name without a score", Crlf({"Pine Valley", "Al  30", "Bo  ", "Cy  40"}), "Ann", 45,
@@ -195,7 +175,7 @@ TEST_F(RecordFileTest, LoadCallerBestLooksAtEveryLine) {
   };
   for (const Case& c : cases) {
     std::filesystem::remove("Course1.dat");
-    if (c.file) WriteFile("Course1.dat", *c.file);
+    if (c.file) game_.Write("Course1.dat", *c.file);
     CallerBest = "??";
     LoadCallerBest("1");
     EXPECT_EQ(CallerBest, c.best) << c.what;
@@ -209,16 +189,16 @@ TEST_F(RecordFileTest, WithoutHoleOneTheRecordFileIsLeftAlone) {
   EXPECT_FALSE(std::filesystem::exists("Course1.dat"));
 
   const std::string before = Crlf({"Pine Valley", "Al  30"});
-  WriteFile("Course1.dat", before);
+  game_.Write("Course1.dat", before);
   UpdateRecords("1", 40);
-  EXPECT_EQ(ReadFile("Course1.dat"), before);
+  EXPECT_EQ(game_.Read("Course1.dat"), before);
 }
 
 TEST_F(RecordFileTest, FilesAreFoundWithoutRegardToCase) {
   std::filesystem::rename("course1.001", "COURSE1.001");
-  WriteFile("COURSE1.DAT", Crlf({"Pine Valley", "Al  30"}));
+  game_.Write("COURSE1.DAT", Crlf({"Pine Valley", "Al  30"}));
   UpdateRecords("1", 40);
-  EXPECT_EQ(ReadFile("COURSE1.DAT"), Crlf({"Pine Valley", "Al  30", "Ann Smith  40"}));
+  EXPECT_EQ(game_.Read("COURSE1.DAT"), Crlf({"Pine Valley", "Al  30", "Ann Smith  40"}));
   EXPECT_FALSE(std::filesystem::exists("Course1.dat"));
   LoadCallerBest("1");
   EXPECT_EQ(CallerBest, "40");
@@ -228,7 +208,7 @@ TEST_F(RecordFileTest, FilesAreFoundWithoutRegardToCase) {
 // which holds even for root): the old file stays whole and the round goes on.
 TEST_F(RecordFileTest, AFailedWriteKeepsTheOldFile) {
   const std::string before = Crlf({"Pine Valley", "Al  30", "Bo  35"});
-  WriteFile("Course1.dat", before);
+  game_.Write("Course1.dat", before);
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -242,7 +222,7 @@ TEST_F(RecordFileTest, AFailedWriteKeepsTheOldFile) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "UpdateRecords must return, not die";
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(ReadFile("Course1.dat"), before);
+  EXPECT_EQ(game_.Read("Course1.dat"), before);
   EXPECT_EQ(FileCount(), 3) << "hole 1, the record file and its lock file; no temporary left";
 }
 
@@ -257,7 +237,7 @@ TEST_F(RecordFileTest, GamesFinishedTogetherOnSeveralNodesAreAllKept) {
     expected += "Racer" + std::to_string(racer) + " Smith  " + std::to_string(40 + racer) + "\r\n";
 
   for (int trial = 0; trial < kTrials; ++trial) {
-    WriteFile("Course1.dat", Crlf({"Pine Valley"}));
+    game_.Write("Course1.dat", Crlf({"Pine Valley"}));
     // The racers start together when the write end of the pipe closes.
     int start[2];
     ASSERT_EQ(::pipe(start), 0);
@@ -282,7 +262,7 @@ TEST_F(RecordFileTest, GamesFinishedTogetherOnSeveralNodesAreAllKept) {
       ASSERT_EQ(::waitpid(child, &status, 0), child);
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    ASSERT_EQ(ReadFile("Course1.dat"), expected) << "trial " << trial;
+    ASSERT_EQ(game_.Read("Course1.dat"), expected) << "trial " << trial;
   }
 }
 

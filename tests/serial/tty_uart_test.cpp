@@ -16,13 +16,13 @@
 #include <cerrno>
 #include <ctime>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "platform/tty_speed.h"
 #include "serial/uart_driver.h"
+#include "tests/harness/game_directory.h"
 
 namespace {
 
@@ -52,16 +52,12 @@ class PatientTtyUart : public TtyUart {
 class TtyUartTest : public ::testing::Test {
  protected:
   TtyUartTest() {
-    char pattern[] = "/tmp/tevoran-tty-XXXXXX";
-    directory_ = mkdtemp(pattern);
-    previousDirectory_ = std::filesystem::current_path();
-    std::filesystem::current_path(directory_);
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) {
       slavePath_ = ptsname(master_);
       slaveHeld_ = open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     }
-    uart_ = std::make_unique<PatientTtyUart>(directory_ + "/ttyS");
+    uart_ = std::make_unique<PatientTtyUart>(directory_.Path() + "/ttyS");
     ResetSerialPort();
     UseUartHardware(uart_.get());
   }
@@ -73,9 +69,6 @@ class TtyUartTest : public ::testing::Test {
     uart_.reset();
     if (slaveHeld_ >= 0) close(slaveHeld_);
     if (master_ >= 0) close(master_);
-    std::filesystem::current_path(previousDirectory_);
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
   }
 
   void SetUp() override {
@@ -144,8 +137,8 @@ class TtyUartTest : public ::testing::Test {
     master_ = -1;
   }
 
-  std::string directory_;
-  std::filesystem::path previousDirectory_;
+  // The current directory, where the COM<n> links go; first, so that it is removed last.
+  GameDirectory directory_{"tevoran-tty", GameDirectory::kMakeCurrent};
   int master_ = -1;
   int slaveHeld_ = -1;
   std::string slavePath_;
@@ -275,13 +268,13 @@ TEST(TtyFormatFlagsTest, LineControlBecomesTermiosFlags) {
 TEST_F(TtyUartTest, PortsWithoutAUsableDeviceAnswerAsAbsent) {
   // A regular file, a link to nowhere, no file and no fallback device.
   { int fd = open("COM1", O_CREAT | O_WRONLY, 0644); close(fd); }
-  Link("Com2", directory_ + "/missing");
+  Link("Com2", directory_.Path() + "/missing");
   EXPECT_EQ(OpenPort(1), 2);
   EXPECT_EQ(OpenPort(2), 2);
   EXPECT_EQ(OpenPort(3), 2);
   EXPECT_FALSE(CarrierDetect());
   // Without a COM4 in the directory, port 4 is the fallback device ttyS3.
-  Link(directory_ + "/ttyS3", slavePath_);
+  Link(directory_.Path() + "/ttyS3", slavePath_);
   ASSERT_EQ(OpenPort(4), 0);
   CallerTypes("4");
   EXPECT_EQ(DoorReceives(1), "4");
