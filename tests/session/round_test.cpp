@@ -1,6 +1,7 @@
 // A whole round of nine holes, scripted key by key on a small fixture course.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -110,6 +111,21 @@ TEST_F(Round, NineHolesWithAHoleInOneAPenaltyAndTheStrokeLimit) {
   EXPECT_EQ(held[0].substr(3, 27), " Hole In One! Way to go Ann");
   EXPECT_EQ(held[1].substr(4, 34), " In the Water! One Stroke Penalty ");
   EXPECT_EQ(held[2].substr(8, 28), " In The Hole - in 3 Strokes ");
+}
+
+TEST_F(Round, ARemoteCallerPlaysWithHisOwnKeysAndHearsTheBells) {
+  door.RemoteCaller("Ann", "Smith");
+  door.Caller("P").Caller("1").Caller("8" + kShortPutt);
+  door.AtWait([&] {
+    AnsiScreen caller = door.CallerScreen();
+    EXPECT_EQ(caller.Text(21, 64, 1), "2");  // hole 2 is on the caller's screen
+    EXPECT_EQ(caller.Text(10, 11, 1), "o");
+    EXPECT_EQ(caller.Text(14, 69, 1), "1");
+    const std::string& sent = door.CallerBytes();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), '\a'), 3);  // the hole in one's bells
+    EXPECT_EQ(door.Screen().BellCount(), 0);  // the sysop's console stays silent
+  });
+  EXPECT_FALSE(door.Run().ended);
 }
 
 TEST_F(Round, QuittingMidRoundRecordsNothing) {
