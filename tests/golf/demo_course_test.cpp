@@ -270,19 +270,9 @@ struct SearchResult {
 class DemoHoleTest : public ::testing::TestWithParam<int> {
  protected:
   DemoHoleTest() {
-    ResetGolfState();
     CallerInfo.ConnectSpeed = "0 BA";
     CallerInfo.FirstName = "Ann";
     BarDelay = 40;
-  }
-  ~DemoHoleTest() override { ResetGolfState(); }
-
-  static void ResetGolfState() {
-    ResetHoleFile();
-    ResetHoleDisplay();
-    ResetBallMotion();
-    ResetStrokePlay();
-    ResetRound();
   }
 
   // The hole read and drawn the way a round does it, from a copy in the session's directory.

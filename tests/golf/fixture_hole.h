@@ -137,7 +137,6 @@ struct PauseSeen {
 class GolfTest : public ::testing::Test {
  protected:
   GolfTest() {
-    ResetGolfState();
     CallerInfo.ConnectSpeed = "0 BA";
     CallerInfo.FirstName = "Ann";
     BarDelay = 40;
@@ -146,14 +145,6 @@ class GolfTest : public ::testing::Test {
       const std::vector<CellPosition>& shows = trace_.Shows();
       pauses_.push_back({ms, shows.empty() ? CellPosition{} : shows.back(), BallEnergy});
     };
-  }
-  ~GolfTest() override { ResetGolfState(); }
-
-  static void ResetGolfState() {
-    ResetHoleFile();
-    ResetHoleDisplay();
-    ResetBallMotion();
-    ResetStrokePlay();
   }
 
   // Forgets the output and the pauses so far.
