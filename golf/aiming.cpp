@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "door/clock.h"
 #include "door/speed_file.h"
 #include "door/terminal.h"
 #include "golf/ball_motion.h"
@@ -9,7 +10,6 @@
 #include "golf/hole_file.h"
 #include "golf/screen_frame.h"
 #include "golf/stroke_play.h"
-#include "door/clock.h"
 #include "platform/platform.h"
 #include "records/quit_screen.h"
 #include "records/scorecard.h"

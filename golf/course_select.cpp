@@ -1,7 +1,9 @@
 #include "golf/course_select.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "door/terminal.h"
 #include "golf/hole_file.h"

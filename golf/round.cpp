@@ -1,5 +1,6 @@
 #include "golf/round.h"
 
+#include <algorithm>
 #include <string>
 
 #include "door/clock.h"
