@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -136,55 +137,59 @@ Door StartDoor(const GameDirectory& game) {
 // The door's exit status, or -1 when it has not ended within the deadline (it is then killed).
 int WaitForExit(Door& door, int seconds = 20) {
   pollfd ended{door.pidFd, POLLIN, 0};
-  if (::poll(&ended, 1, seconds * 1000) <= 0) {
-    ::kill(door.pid, SIGKILL);
-    ::waitpid(door.pid, nullptr, 0);
-    return -1;
-  }
+  const bool exited = ::poll(&ended, 1, seconds * 1000) > 0;
+  if (!exited) ::kill(door.pid, SIGKILL);
   int status = 0;
   ::waitpid(door.pid, &status, 0);
   ::close(door.pidFd);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  door.pidFd = -1;
+  return exited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(DoorOnAPseudoTerminal, CallerGetsTheMenuAndAHangUpIsLogged) {
-  GameDirectory game("tevoran-e2e");
-  WriteCaller(game, "9600");
-  CallerLine caller(game);
-  Door door = StartDoor(game);
-  ASSERT_TRUE(caller.ReadUntil("Please select")) << caller.Received().size() << " bytes";
-  EXPECT_NE(caller.Received().find("\xDA"), std::string::npos);  // CP437 box corner, raw
-  EXPECT_EQ(caller.Received().find("\xE2\x94"), std::string::npos);  // no UTF-8 on the line
-  EXPECT_EQ(caller.Received().find("Current Player"), std::string::npos);  // sysop's bar
-  caller.HangUp();
+// A remote caller on COM1 at `speed`, with the door started and its main menu received. A door
+// that a failed check left running is killed at the end of the test.
+class DoorOnAPseudoTerminal : public ::testing::Test {
+ protected:
+  void StartAtMenu(const std::string& speed) {
+    WriteCaller(game, speed);
+    caller = std::make_unique<CallerLine>(game);
+    door = StartDoor(game);
+    ASSERT_TRUE(caller->ReadUntil("Please select")) << caller->Received().size() << " bytes";
+  }
+  void TearDown() override {
+    if (door.pidFd >= 0) WaitForExit(door, 0);
+  }
+  GameDirectory game{"tevoran-e2e"};
+  std::unique_ptr<CallerLine> caller;
+  Door door;
+};
+
+TEST_F(DoorOnAPseudoTerminal, CallerGetsTheMenuAndAHangUpIsLogged) {
+  ASSERT_NO_FATAL_FAILURE(StartAtMenu("9600"));
+  EXPECT_NE(caller->Received().find("\xDA"), std::string::npos);  // CP437 box corner, raw
+  EXPECT_EQ(caller->Received().find("\xE2\x94"), std::string::npos);  // no UTF-8 on the line
+  EXPECT_EQ(caller->Received().find("Current Player"), std::string::npos);  // sysop's bar
+  caller->HangUp();
   EXPECT_EQ(WaitForExit(door), 0);
   std::string log = game.Read("tevoran.log");
   EXPECT_EQ(log.rfind("  Tevoran On-Line Game error checking  \r\n", 0), 0u);
   EXPECT_NE(log.find("           by Rita Remote\r\n"), std::string::npos);
 }
 
-TEST(DoorOnAPseudoTerminal, SighupFromTheBbsIsAHangUp) {
-  GameDirectory game("tevoran-e2e");
-  WriteCaller(game, "19200");
-  CallerLine caller(game);
-  Door door = StartDoor(game);
-  ASSERT_TRUE(caller.ReadUntil("Please select"));
+TEST_F(DoorOnAPseudoTerminal, SighupFromTheBbsIsAHangUp) {
+  ASSERT_NO_FATAL_FAILURE(StartAtMenu("19200"));
   ::kill(door.pid, SIGHUP);
   EXPECT_EQ(WaitForExit(door), 0);
   EXPECT_NE(game.Read("tevoran.log").find("carrier dropped!!"), std::string::npos);
 }
 
-TEST(DoorOnAPseudoTerminal, CallerQuitsWithHisOwnKeys) {
-  GameDirectory game("tevoran-e2e");
-  WriteCaller(game, "9600");
-  CallerLine caller(game);
-  Door door = StartDoor(game);
-  ASSERT_TRUE(caller.ReadUntil("Please select"));
-  ASSERT_TRUE(caller.InRawMode());  // until then the line would echo what the caller types
-  caller.Send("q");
-  ASSERT_TRUE(caller.ReadUntil("Are You Sure you want to Quit [Y/n] "));
-  caller.Send("y");
-  ASSERT_TRUE(caller.ReadUntil("Thanks for Playing"));
+TEST_F(DoorOnAPseudoTerminal, CallerQuitsWithHisOwnKeys) {
+  ASSERT_NO_FATAL_FAILURE(StartAtMenu("9600"));
+  ASSERT_TRUE(caller->InRawMode());  // until then the line would echo what the caller types
+  caller->Send("q");
+  ASSERT_TRUE(caller->ReadUntil("Are You Sure you want to Quit [Y/n] "));
+  caller->Send("y");
+  ASSERT_TRUE(caller->ReadUntil("Thanks for Playing"));
   EXPECT_EQ(WaitForExit(door), 0);
   EXPECT_FALSE(game.Has("tevoran.log"));
   EXPECT_TRUE(game.Has("VuZori.ans"));

@@ -22,6 +22,11 @@ class BallMotionTest : public GolfTest {
     return cells;
   }
   bool Sent(const std::string& text) { return Output().find(text) != std::string::npos; }
+  // The roll's last output: the ball shown again where it rests.
+  bool SentLast(const std::string& text) {
+    const std::string out = Output();
+    return out.size() > text.size() && out.compare(out.size() - text.size(), text.size(), text) == 0;
+  }
 };
 
 TEST_F(BallMotionTest, WithoutADirectionNothingMoves) {
@@ -48,10 +53,7 @@ TEST_F(BallMotionTest, ShortestBarOverFairway) {
   EXPECT_EQ(ShownColumns(), (std::vector<int>{20, 21, 22, 23}));
   EXPECT_EQ(BallCol, 23);
   EXPECT_EQ(BallEnergy, 0);
-  const std::string out = Output();
-  const std::string reshown = E + "1;37;42m" + E + "10;23Ho";
-  ASSERT_GT(out.size(), reshown.size());
-  EXPECT_EQ(out.substr(out.size() - reshown.size()), reshown);
+  EXPECT_TRUE(SentLast(E + "1;37;42m" + E + "10;23Ho"));
   EXPECT_EQ(BallsOnScreen(), Cells({{23, 10}}));
 }
 
@@ -125,10 +127,7 @@ TEST_F(BallMotionTest, SandCostsTwentyOnTheStepThatEntersIt) {
   Roll({20, 10}, "E", 22);
   EXPECT_EQ(BallCol, 21);
   EXPECT_EQ(BallEnergy, 0);
-  const std::string out = Output();
-  const std::string reshown = E + "1;37;43m" + E + "10;21Ho";
-  ASSERT_GT(out.size(), reshown.size());
-  EXPECT_EQ(out.substr(out.size() - reshown.size()), reshown);
+  EXPECT_TRUE(SentLast(E + "1;37;43m" + E + "10;21Ho"));
 }
 
 TEST_F(BallMotionTest, NorthStopsInRowThreeThenBouncesOffRowTwo) {
