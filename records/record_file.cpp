@@ -1,6 +1,7 @@
 #include "records/record_file.h"
 
 #include "door/drop_file.h"
+#include "golf/hole_file.h"
 #include "platform/text_file.h"
 
 std::string CallerBest;
@@ -47,16 +48,6 @@ std::string RecordFileName(std::string_view courseNumber) {
 
 std::string RecordLockName(std::string_view courseNumber) {
   return "Course" + std::string(courseNumber) + ".lck";
-}
-
-std::string HoleOneFileName(std::string_view courseNumber) {
-  return "course" + std::string(courseNumber) + ".001";
-}
-
-std::string CourseNameOfHeader(std::string_view headerLine) {
-  std::size_t colon = headerLine.find(':');
-  if (colon == std::string_view::npos) return std::string();
-  return std::string(headerLine.substr(0, colon));
 }
 
 std::string CallerFullName() { return CallerInfo.FirstName + " " + CallerInfo.LastName; }
@@ -109,12 +100,9 @@ std::vector<std::string> MergeRecord(std::string_view courseName,
 void UpdateRecords(std::string_view courseNumber, int roundTotal) {
   // The course name comes from hole 1 every time, so that a course renamed in the editor shows
   // its new name. Without it there is no sound first line: the record file is left alone.
-  TextFileReader hole;
-  if (!hole.Open(HoleOneFileName(courseNumber))) return;
-  std::string header;
-  hole.ReadLine(header);
-  hole.Close();
-  const std::string courseName = CourseNameOfHeader(header);
+  HoleHeader header;
+  if (!ReadHoleHeader(courseNumber, "1", header)) return;
+  const std::string& courseName = header.CourseName;
 
   // Held until the new file is in place. Should the lock file itself be unusable the update
   // goes on without it: a game kept at some risk is better than a game dropped for sure.

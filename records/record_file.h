@@ -25,10 +25,6 @@ int ScoreValue(std::string_view scoreText);
 // File names of a course, from its course number text used exactly as stored.
 std::string RecordFileName(std::string_view courseNumber);  // "Course<n>.dat"
 std::string RecordLockName(std::string_view courseNumber);  // "Course<n>.lck"
-std::string HoleOneFileName(std::string_view courseNumber); // "course<n>.001"
-
-// The course name of a hole header: the text before its first ":" (empty without one).
-std::string CourseNameOfHeader(std::string_view headerLine);
 
 // CallerInfo's first name, a space, its last name: the player name of the record files.
 std::string CallerFullName();

@@ -87,9 +87,6 @@ TEST(RecordLineTest, SplitsAtTheFirstDoubleSpaceAndValuesTheScore) {
 TEST(RecordLineTest, FileNamesUseTheCourseNumberAsStored) {
   EXPECT_EQ(RecordFileName("12"), "Course12.dat");
   EXPECT_EQ(RecordLockName("12"), "Course12.lck");
-  EXPECT_EQ(HoleOneFileName("12"), "course12.001");
-  EXPECT_EQ(CourseNameOfHeader("Dunes:3:1:4"), "Dunes");
-  EXPECT_EQ(CourseNameOfHeader("no colon here"), "");
 }
 
 struct UpdateCase {
