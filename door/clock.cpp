@@ -4,6 +4,7 @@
 
 #include "door/carrier_log.h"
 #include "door/drop_file.h"
+#include "door/field_text.h"
 #include "door/terminal.h"
 #include "platform/ansi_screen.h"
 #include "platform/platform.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "door/field_text.h"
 #include "door/node_config.h"
 #include "door/terminal.h"
 #include "platform/platform.h"
@@ -118,11 +119,6 @@ constexpr SpeedCodeRow kSpeedCodes[] = {
 
 const std::string kLocalSpeed = "0 BA";
 
-std::string Cut(std::string_view text, std::size_t first, std::size_t last) {
-  if (first > text.size()) return {};
-  return std::string(text.substr(first - 1, last - first + 1));
-}
-
 DropFields CutFields(std::span<const LayoutRow> rows, std::string_view fileBytes) {
   DropFields fields;
   std::size_t lastLine = 0;
@@ -136,7 +132,7 @@ DropFields CutFields(std::span<const LayoutRow> rows, std::string_view fileBytes
       source = fileBytes;
     else if (static_cast<std::size_t>(row.line) <= lines.size())
       source = lines[row.line - 1];
-    fields.*row.field = Cut(source, row.first, row.last);
+    fields.*row.field = CutField(source, row.first, row.last);
   }
   return fields;
 }
@@ -321,34 +317,6 @@ bool ReadDropFileBytes(const std::string& path, std::string& bytes) {
 }
 
 }  // namespace
-
-std::vector<std::string> TextLines(std::string_view bytes, std::size_t maxLength,
-                                   std::size_t maxLines) {
-  std::vector<std::string> lines;
-  std::size_t position = 0;
-  while (position < bytes.size() && lines.size() < maxLines) {
-    std::size_t end = bytes.find('\n', position);
-    std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-    if (end == std::string_view::npos) end = bytes.size();
-    if (end > position && bytes[end - 1] == '\r') --end;
-    lines.emplace_back(bytes.substr(position, std::min(end - position, maxLength)));
-    position = next;
-  }
-  return lines;
-}
-
-int IntegerValue(std::string_view text) {
-  std::size_t at = text.find_first_not_of(' ');
-  if (at == std::string_view::npos) return 0;
-  int value = 0;
-  for (; at < text.size(); ++at) {
-    char c = text[at];
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
-    if (value > INT16_MAX) return 0;
-  }
-  return value;
-}
 
 CallerInfoRecord ParseDropFile(std::string_view bbsType, std::string_view fileBytes) {
   CallerInfoRecord info;

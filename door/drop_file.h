@@ -1,9 +1,7 @@
 #pragma once
 // The caller as the BBS describes him in its drop file, in seven formats.
-#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 struct CallerInfoRecord {
   std::string FirstName;
@@ -32,13 +30,3 @@ void ReadDropFile();
 bool IsLocalMode();
 
 void ResetCallerInfo();
-
-// The value of a text read as a 16-bit integer: digits after optional leading spaces. Anything
-// else (empty text, a sign, a letter or space after the digits) or a value above 32767 gives 0.
-int IntegerValue(std::string_view text);
-
-// The first maxLines lines of a file's bytes as the door's readers take them: ended by LF or
-// CR LF, the last one possibly without an end, each cut to at most maxLength bytes (the rest of a
-// longer line is skipped, it never becomes a line of its own).
-std::vector<std::string> TextLines(std::string_view bytes, std::size_t maxLength,
-                                   std::size_t maxLines);

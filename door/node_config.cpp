@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "door/drop_file.h"
+#include "door/field_text.h"
 #include "door/terminal.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
@@ -75,10 +76,8 @@ NodeConfigRecord ParseNodeConfig(const std::string& fileBytes) {
   NodeConfigRecord config;
   std::vector<std::string> lines = TextLines(fileBytes, kMaxLineLength, kConfigLines);
   for (const ConfigRow& row : kConfigRows) {
-    if (row.line > lines.size()) continue;
-    const std::string& text = lines[row.line - 1];
-    if (row.first <= text.size())
-      config.*row.field = text.substr(row.first - 1, row.last - row.first + 1);
+    if (row.line <= lines.size())
+      config.*row.field = CutField(lines[row.line - 1], row.first, row.last);
   }
   return config;
 }

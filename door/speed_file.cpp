@@ -4,6 +4,7 @@
 #include <span>
 
 #include "door/drop_file.h"
+#include "door/field_text.h"
 #include "platform/text_file.h"
 
 int16_t BallDelay = 0;

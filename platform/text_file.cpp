@@ -104,15 +104,20 @@ bool TextFileReader::Open(std::string_view path) {
   return ReadWholeFile(path, bytes_);
 }
 
+std::string_view NextLine(std::string_view bytes, std::size_t& position, std::size_t maxLength) {
+  std::size_t end = bytes.find('\n', position);
+  const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+  if (end == std::string_view::npos) end = bytes.size();
+  if (end > position && bytes[end - 1] == '\r') --end;
+  const std::string_view line = bytes.substr(position, std::min(end - position, maxLength));
+  position = next;
+  return line;
+}
+
 bool TextFileReader::ReadLine(std::string& line) {
   line.clear();
   if (AtEnd()) return false;
-  std::size_t end = bytes_.find('\n', position_);
-  std::size_t next = end == std::string::npos ? bytes_.size() : end + 1;
-  if (end == std::string::npos) end = bytes_.size();
-  if (end > position_ && bytes_[end - 1] == '\r') --end;
-  line.assign(bytes_, position_, std::min(end - position_, kMaxLineLength));
-  position_ = next;
+  line = NextLine(bytes_, position_);
   return true;
 }
 

@@ -11,6 +11,11 @@
 
 constexpr std::size_t kMaxLineLength = 255;
 
+// The line that starts at `position` in `bytes`, without its CR LF or LF and cut to maxLength
+// bytes (the rest of a longer line is skipped); `position` moves past its line end.
+std::string_view NextLine(std::string_view bytes, std::size_t& position,
+                          std::size_t maxLength = kMaxLineLength);
+
 // The path to open for `path`: an existing file whose name equals the last component without
 // regard to case, else `path` itself.
 std::string ResolvePath(std::string_view path);

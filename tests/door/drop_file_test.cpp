@@ -1,4 +1,5 @@
 #include "door/drop_file.h"
+#include "door/field_text.h"
 
 #include <gtest/gtest.h>
 
