@@ -146,7 +146,7 @@ void CheckClock() {
         Pause(5000);
         EndProgram(0);
       }
-      SendText(CSI + "0;30;32m" + CSI + std::to_string(row) + ";" + std::to_string(col) + "H");
+      SendText(CSI + "0;30;32m" + CursorTo(row, col));
     }
   }
   if (!IsLocalMode() && !CarrierDetect()) LogCarrierLoss();

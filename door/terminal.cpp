@@ -46,6 +46,10 @@ bool WaitForKey() {
 
 }  // namespace
 
+std::string CursorTo(int row, int col) {
+  return CSI + std::to_string(row) + ";" + std::to_string(col) + "H";
+}
+
 char UpperKey(uint8_t key) {
   return (key >= 'a' && key <= 'z') ? static_cast<char>(key - 'a' + 'A') : static_cast<char>(key);
 }

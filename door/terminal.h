@@ -5,6 +5,9 @@
 #include <string_view>
 
 extern const std::string CSI;  // ESC "["
+
+// CSI row ";" col "H": the cursor to (col, row), row first as ANSI wants it.
+std::string CursorTo(int row, int col);
 extern char LastKey;           // last key read, upper-cased; NUL for the first byte of a two-byte key
 extern std::string ExtendedKey;  // second byte of the last local two-byte key; empty at start
 extern int IdleMinutes;

@@ -86,8 +86,7 @@ void AimStroke() {
     }
     if (pointerShown) RedrawCell(pointerCol, pointerRow);
     const char* colour = CellCode(col, row) == "SP" ? "1;37;40m" : "1;37;42m";
-    SendText(CSI + colour + CSI + std::to_string(row) + ";" + std::to_string(col) + "H" +
-             aim->pointer);
+    SendText(CSI + colour + CursorTo(row, col) + aim->pointer);
     pointerShown = true;
     pointerCol = col;
     pointerRow = row;
@@ -99,8 +98,7 @@ void StrengthBar() {
   LastKey = 0;  // the space that ended aiming must not stop the bar
   int cells = 0;
   for (int col = kBarFirstCol; col <= kBarLastCol; ++col) {
-    SendText(CSI + std::to_string(kBarRow) + ";" + std::to_string(col) + "H" + CSI +
-             "0;37;40m\xB0");
+    SendText(CursorTo(kBarRow, col) + CSI + "0;37;40m\xB0");
     ++cells;
     Pause(BarDelay);
     // The keys are polled without waiting: no clock, carrier or chat work during the bar.

@@ -13,12 +13,6 @@
 #include "platform/ansi_screen.h"
 #include "platform/platform.h"
 
-namespace {
-std::string Position(int row, int col) {
-  return CSI + std::to_string(row) + ";" + std::to_string(col) + "H";
-}
-}  // namespace
-
 void SendMainFrame() {
   for (std::string_view part : MainFrame) SendText(part);
 }
@@ -29,7 +23,7 @@ void DrawInfoBox() {
   for (std::string_view part : InfoBoxScreen) SendText(part);
   SendText(CSI + "0;30;47m" + CSI + "12;59H" + CallerInfo.FirstName + " " + CallerInfo.LastName);
   SendText(CSI + "0;30;47m" + CSI + "13;69H" + MinutesLeftText);
-  SendText(CSI + "0;30;42m" + Position(row, col));
+  SendText(CSI + "0;30;42m" + CursorTo(row, col));
 }
 
 void ShowHolePanel() {

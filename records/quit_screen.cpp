@@ -23,7 +23,7 @@ void ConfirmQuit() {
   } while (LastKey != 'Y' && LastKey != 'N' && LastKey != ' ');
   if (LastKey == 'N') {
     SendText(CSI + "1;37;47m" + CSI + "1;4H" + std::string(44, kLine));
-    SendText(CSI + "0;30;32m" + CSI + std::to_string(row) + ";" + std::to_string(col) + "H");
+    SendText(CSI + "0;30;32m" + CursorTo(row, col));
     return;
   }
   for (std::string_view part : ClosingScreen) SendText(part);
