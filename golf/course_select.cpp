@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "door/terminal.h"
-#include "golf/hole_file.h"
+#include "course/hole_file.h"
 #include "platform/text_file.h"
+#include "runtime/terminal.h"
 
 namespace {
 // The list holds ten entries (rows 6-15); only courses 1-9 can be chosen with one key.

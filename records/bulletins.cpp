@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "door/node_config.h"
-#include "door/terminal.h"
 #include "platform/text_file.h"
 #include "records/record_file.h"
+#include "runtime/node_config.h"
+#include "runtime/terminal.h"
 
 // Rows 1-11 as they show (frame black on grey, letters blue, box red with black words,
 // captions yellow):

@@ -1,8 +1,8 @@
 #include "records/record_file.h"
 
-#include "door/drop_file.h"
-#include "golf/hole_file.h"
+#include "course/hole_file.h"
 #include "platform/text_file.h"
+#include "runtime/drop_file.h"
 
 std::string CallerBest;
 

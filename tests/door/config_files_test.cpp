@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "door/drop_file.h"
-#include "door/node_config.h"
-#include "door/speed_file.h"
+#include "runtime/drop_file.h"
+#include "runtime/node_config.h"
+#include "runtime/speed_file.h"
 #include "tests/harness/game_directory.h"
 #include "tests/harness/test_platform.h"
 

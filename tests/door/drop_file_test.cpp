@@ -1,5 +1,5 @@
-#include "door/drop_file.h"
-#include "door/field_text.h"
+#include "runtime/drop_file.h"
+#include "runtime/field_text.h"
 
 #include <gtest/gtest.h>
 

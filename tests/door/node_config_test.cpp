@@ -1,4 +1,4 @@
-#include "door/node_config.h"
+#include "runtime/node_config.h"
 
 #include <gtest/gtest.h>
 

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <sstream>
 
-#include "door/clock.h"
-#include "door/drop_file.h"
+#include "course/hole_file.h"
 #include "door/main_menu.h"
-#include "door/node_config.h"
-#include "door/speed_file.h"
-#include "door/terminal.h"
 #include "golf/ball_motion.h"
 #include "golf/hole_display.h"
-#include "golf/hole_file.h"
 #include "golf/round.h"
 #include "golf/stroke_play.h"
 #include "records/record_file.h"
 #include "records/scorecard.h"
+#include "runtime/clock.h"
+#include "runtime/drop_file.h"
+#include "runtime/node_config.h"
+#include "runtime/speed_file.h"
+#include "runtime/terminal.h"
 #include "serial/uart_driver.h"
 
 void ResetAllState() {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "door/node_config.h"
 #include "platform/ansi_screen.h"
+#include "runtime/node_config.h"
 #include "tests/harness/game_directory.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "door/drop_file.h"
+#include "runtime/drop_file.h"
 #include "tests/harness/game_directory.h"
 
 namespace {

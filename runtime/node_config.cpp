@@ -1,12 +1,12 @@
-#include "door/node_config.h"
+#include "runtime/node_config.h"
 
 #include <cstdint>
 
-#include "door/drop_file.h"
-#include "door/field_text.h"
-#include "door/terminal.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
+#include "runtime/drop_file.h"
+#include "runtime/error_tones.h"
+#include "runtime/field_text.h"
 #include "serial/uart_driver.h"
 
 NodeConfigRecord NodeConfig;

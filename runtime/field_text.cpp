@@ -1,4 +1,4 @@
-#include "door/field_text.h"
+#include "runtime/field_text.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "door/speed_file.h"
+#include "runtime/speed_file.h"
 
 #include <cstdlib>
 #include <span>
 
-#include "door/drop_file.h"
-#include "door/field_text.h"
 #include "platform/text_file.h"
+#include "runtime/drop_file.h"
+#include "runtime/field_text.h"
 
 int16_t BallDelay = 0;
 int16_t BarDelay = 0;

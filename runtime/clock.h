@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/time_text.h"
+
 extern int16_t TimeLimit;
 extern std::string MinutesLeftText;
 extern bool InPlay;
@@ -10,9 +12,5 @@ extern bool InPlay;
 void SetTimeLimit();  // from the time of day and CallerInfo.MinutesAllowed
 void CheckClock();
 void DrawStatusBar();
-
-std::string TimeDigits();  // "0930" at 9:30
-std::string TimeText();    // "09:30"
-std::string DateText();    // "03-07-1995"
 
 void ResetClock();

@@ -1,15 +1,15 @@
-#include "door/drop_file.h"
+#include "runtime/drop_file.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <span>
 
-#include "door/field_text.h"
-#include "door/node_config.h"
-#include "door/terminal.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
+#include "runtime/error_tones.h"
+#include "runtime/field_text.h"
+#include "runtime/node_config.h"
 
 CallerInfoRecord CallerInfo;
 
