@@ -2,6 +2,7 @@
 // answer, and the provisional course name shown should hole 1 be missing.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
