@@ -15,8 +15,13 @@ constexpr int kCourseSlots = 10;
 constexpr std::size_t kBaseNameLength = 8;
 constexpr char kBackspace = 8;
 
+// The base name as the directory search of DOS gives it, in capitals ("COURSE2"), whatever the
+// letter case of the file on disk.
 std::string BaseName(const std::string& fileName) {
-  return fileName.substr(0, std::min(fileName.rfind('.'), kBaseNameLength));
+  std::string base = fileName.substr(0, std::min(fileName.rfind('.'), kBaseNameLength));
+  for (char& c : base)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return base;
 }
 }  // namespace
 

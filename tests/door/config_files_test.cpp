@@ -175,6 +175,14 @@ TEST_F(ConfigFiles, SpeedFileShortOrJunk) {
   EXPECT_EQ(Chosen("1200"), (Delays{0, 0}));
 }
 
+TEST_F(ConfigFiles, SpeedFileEndsAtCtrlZ) {
+  game_.Write("delay.dat", "50,80\x1a");
+  EXPECT_EQ(Chosen("0 BA"), (Delays{50, 80}));
+  game_.Write("delay.dat", "50,80\r\n11,12\r\n\x1a\r\n21,22\r\n");
+  EXPECT_EQ(Chosen("1200"), (Delays{11, 12}));
+  EXPECT_EQ(Chosen("2400"), (Delays{0, 0}));  // past the end: its line reads as empty
+}
+
 TEST_F(ConfigFiles, DefaultsWithoutSpeedFile) {
   const struct {
     const char* connectSpeed;
