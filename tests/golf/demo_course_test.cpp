@@ -1,13 +1,15 @@
 // The course that comes with the game: its files are hole files the game and the course editor
-// read, and every hole can be played into the cup within two strokes over par by the real
-// motion engine, aiming only where the keypad accepts.
+// read, and every hole, searched through with the real motion engine from every cell the ball
+// can come to rest on, aiming only where the keypad accepts, never leaves the ball inside a wall
+// or where the cup is out of reach, and can be holed within two strokes over par.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <deque>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <queue>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,11 +37,10 @@ constexpr int kHoleFileLines = 1 + kHoleRows;
 // The strength bar gives 4 per cell drawn, 48 cells at most.
 constexpr int kEnergyPerBarCell = 4;
 constexpr int kBarCells = 48;
-// The search may use par plus this many strokes.
+// The fewest strokes into the cup may be par plus this many, and par lies at most this many
+// above them (a par of 4 on a hole that two strokes can win asks too little).
 constexpr int kStrokesOverPar = 2;
-// Resting cells tried per stroke count, nearest to the cup first: a quarter of this finds every
-// hole's way in, and the cap keeps the whole course under a second.
-constexpr int kCellsPerStroke = 24;
+constexpr int kParOverFewest = 1;
 
 std::string HoleDigit(int hole) { return std::to_string(hole); }
 
@@ -183,89 +184,101 @@ bool AimAccepted(CellPosition ball, const Aim& aim) {
   return code != "WL" && code != "Lg" && code != "Gl" && code != "WT";
 }
 
-constexpr int kFar = 1 << 20;
+// The places a stroke can end: the 864 cells, and the cup after them.
+constexpr int kCells = kHoleRows * kHoleColumns;
+constexpr int kCup = kCells;
+constexpr int kOutside = -1;
+constexpr int kNever = 1 << 20;
 
-// Cells a ball may stand on are those that are neither wall nor water.
-bool Standable(int col, int row) {
-  if (!InPlayingArea(col, row)) return false;
-  const std::string_view code = CellCode(col, row);
-  return code != "WL" && code != "WT";
+int PlaceOf(CellPosition cell) {
+  return (cell.row - kFirstHoleRow) * kHoleColumns + (cell.col - kFirstHoleCol);
+}
+CellPosition CellOf(int place) {
+  return CellPosition{kFirstHoleCol + place % kHoleColumns, kFirstHoleRow + place / kHoleColumns};
 }
 
-// Steps from each cell to the nearest cup over cells a ball may stand on, a tunnel entrance as
-// near as the tunnel exit: the order in which the search tries resting cells.
-class CupDistance {
- public:
-  CupDistance() {
-    for (auto& row : steps_) row.fill(kFar);
-    std::deque<CellPosition> queue;
-    for (int row = kFirstHoleRow; row <= kLastHoleRow; ++row)
-      for (int col = kFirstHoleCol; col <= kLastHoleCol; ++col)
-        if (CellCode(col, row) == "HO") {
-          cups_.push_back(CellPosition{col, row});
-          Reach(CellPosition{col, row}, 0, queue, false);
-        }
-    while (!queue.empty()) {
-      const CellPosition cell = queue.front();
-      queue.pop_front();
-      const int steps = At(cell);
-      if (HasTunnelExit() && cell == TunnelExit) {
-        for (int row = kFirstHoleRow; row <= kLastHoleRow; ++row)
-          for (int col = kFirstHoleCol; col <= kLastHoleCol; ++col)
-            if (CellCode(col, row) == "T1") Reach(CellPosition{col, row}, steps, queue, true);
-      }
-      for (int dc = -1; dc <= 1; ++dc)
-        for (int dr = -1; dr <= 1; ++dr)
-          if (Standable(cell.col + dc, cell.row + dr))
-            Reach(CellPosition{cell.col + dc, cell.row + dr}, steps + 1, queue, false);
-    }
-  }
-  // A cell with no such way is ranked behind all others by its straight distance to a cup.
-  int At(CellPosition cell) const {
-    if (!InPlayingArea(cell.col, cell.row)) return 2 * kFar;
-    const int steps = steps_[cell.row - kFirstHoleRow][cell.col - kFirstHoleCol];
-    if (steps < kFar) return steps;
-    int straight = kFar;
-    for (const CellPosition cup : cups_) {
-      const int apart = std::max(std::abs(cup.col - cell.col), std::abs(cup.row - cell.row));
-      straight = std::min(straight, apart);
-    }
-    return kFar + straight;
-  }
-  static bool WalledOff(int steps) { return steps >= kFar; }
+std::string Where(CellPosition cell) {
+  return "(" + std::to_string(cell.col) + ", " + std::to_string(cell.row) + ")";
+}
 
- private:
-  void Reach(CellPosition cell, int steps, std::deque<CellPosition>& queue, bool front) {
-    int& known = steps_[cell.row - kFirstHoleRow][cell.col - kFirstHoleCol];
-    if (steps >= known) return;
-    known = steps;
-    if (front) {
-      queue.push_front(cell);
-    } else {
-      queue.push_back(cell);
-    }
-  }
-  std::array<std::array<int, kHoleColumns>, kHoleRows> steps_{};
-  std::vector<CellPosition> cups_;
+// One stroke from a resting cell: where the ball ended and what it cost, the stroke and its
+// water penalty.
+struct Shot {
+  std::string_view Direction;
+  int Energy = 0;
+  int To = kOutside;
+  int Strokes = 1;
 };
 
-struct StrokeResult {
-  CellPosition rest;
-  int strokes = 1;  // the stroke and its water penalties
-  bool holed = false;
+// Everything the ball can do on one hole: every resting cell reached from the pad, each played
+// with every direction the aiming accepts by every strength of the bar, until no new resting
+// cell appears.
+struct HoleSearch {
+  std::vector<int> rests;                // every resting cell reached, the pad first
+  std::vector<std::vector<Shot>> shots;  // [cell]: for each place reached from it, its cheapest
+  std::vector<int> fewest;               // [place]: fewest strokes from the pad, or kNever
+  std::vector<int> cameFrom;             // [place]: the cell before it on such a way, or -1
+  std::vector<Shot> lastShot;            // [place]: the shot from there
+  std::vector<bool> leadsIntoCup;        // [place]: some strokes from here drop
+  std::vector<CellPosition> leftArea;    // cells a stroke from which ended outside the area
+  std::vector<CellPosition> cannotAim;   // resting cells where every direction is refused
+  int strokesPlayed = 0;
+
+  // The shots from the pad to `place` along a way of fewest strokes.
+  std::string WayTo(int place) const {
+    std::vector<std::string> backwards;
+    for (int at = place; cameFrom[at] >= 0; at = cameFrom[at]) {
+      const Shot& shot = lastShot[at];
+      backwards.push_back(std::string(shot.Direction) + std::to_string(shot.Energy));
+    }
+    std::string way;
+    for (auto shot = backwards.rbegin(); shot != backwards.rend(); ++shot)
+      way += (way.empty() ? "" : " ") + *shot;
+    return way.empty() ? "on the pad" : "after " + way;
+  }
 };
 
-// What the search found: the fewest strokes into the cup (0: none within the limit), where it
-// got nearest otherwise, and resting cells from which no direction can be aimed.
-struct SearchResult {
-  int strokes = 0;
-  std::string line;
-  CellPosition nearest;
-  int nearestSteps = 3 * kFar;
-  int nearestStrokes = 0;
-  int rolls = 0;
-  std::vector<CellPosition> cannotAim;
-};
+// Fewest strokes from the pad to every place, each stroke costing 1 or, into water, 2.
+void FindFewestStrokes(HoleSearch& search) {
+  search.fewest.assign(kCells + 1, kNever);
+  search.cameFrom.assign(kCells + 1, -1);
+  search.lastShot.assign(kCells + 1, Shot{});
+  using Open = std::pair<int, int>;  // strokes, place
+  std::priority_queue<Open, std::vector<Open>, std::greater<>> open;
+  search.fewest[search.rests.front()] = 0;
+  open.emplace(0, search.rests.front());
+  while (!open.empty()) {
+    const auto [strokes, place] = open.top();
+    open.pop();
+    if (place == kCup || strokes > search.fewest[place]) continue;
+    for (const Shot& shot : search.shots[place]) {
+      if (strokes + shot.Strokes >= search.fewest[shot.To]) continue;
+      search.fewest[shot.To] = strokes + shot.Strokes;
+      search.cameFrom[shot.To] = place;
+      search.lastShot[shot.To] = shot;
+      open.emplace(search.fewest[shot.To], shot.To);
+    }
+  }
+}
+
+// The places from which some strokes drop: backwards from the cup.
+void FindWaysIntoCup(HoleSearch& search) {
+  std::vector<std::vector<int>> ledFrom(kCells + 1);
+  for (const int from : search.rests)
+    for (const Shot& shot : search.shots[from]) ledFrom[shot.To].push_back(from);
+  search.leadsIntoCup.assign(kCells + 1, false);
+  search.leadsIntoCup[kCup] = true;
+  std::vector<int> open{kCup};
+  while (!open.empty()) {
+    const int place = open.back();
+    open.pop_back();
+    for (const int from : ledFrom[place]) {
+      if (search.leadsIntoCup[from]) continue;
+      search.leadsIntoCup[from] = true;
+      open.push_back(from);
+    }
+  }
+}
 
 class DemoHoleTest : public ::testing::TestWithParam<int> {
  protected:
@@ -275,7 +288,8 @@ class DemoHoleTest : public ::testing::TestWithParam<int> {
     BarDelay = 40;
   }
 
-  // The hole read and drawn the way a round does it, from a copy in the session's directory.
+  // The hole read and drawn the way a round does it, from a copy in the session's directory;
+  // the ball stands on the pad.
   bool LoadCourseHole(int hole, int& par) {
     std::string bytes;
     if (!ReadBytes(CoursePath(CourseFileName(hole)), bytes)) return false;
@@ -286,7 +300,9 @@ class DemoHoleTest : public ::testing::TestWithParam<int> {
     return true;
   }
 
-  StrokeResult Play(CellPosition from, std::string_view direction, int energy) {
+  // One stroke as the round plays it: the roll with its turns, tunnels and cup, and a water
+  // sequence that takes the penalty and puts the ball back.
+  Shot Play(CellPosition from, std::string_view direction, int energy) {
     BallCol = static_cast<int16_t>(from.col);
     BallRow = static_cast<int16_t>(from.row);
     RollDirection = std::string(direction);
@@ -295,110 +311,98 @@ class DemoHoleTest : public ::testing::TestWithParam<int> {
     HoleDone = false;
     PlayStroke();
     door_.Platform().TakeConsoleBytes();  // the animation is not looked at; keep memory flat
-    return StrokeResult{CellPosition{BallCol, BallRow}, StrokeCount, HoleDone};
+    Shot shot{direction, energy, kOutside, StrokeCount};
+    if (HoleDone) {
+      shot.To = kCup;
+    } else if (InPlayingArea(BallCol, BallRow)) {
+      shot.To = PlaceOf(CellPosition{BallCol, BallRow});
+    }
+    return shot;
   }
 
-  // Breadth first over the ball's resting cell: every resting cell first reached with k
-  // strokes (penalties counted) is played on with every accepted direction and strength before
-  // any cell reached with more, so the first stroke that drops gives the fewest strokes among
-  // the cells tried.
-  SearchResult Search(int maxStrokes) {
-    SearchResult result;
-    const CupDistance distance;
-    const CellPosition pad{BallCol, BallRow};
-    std::vector<std::vector<CellPosition>> reachedWith(maxStrokes + 1);
-    std::vector<std::string> lineTo(kHoleRows * kHoleColumns);
-    std::vector<int> fewest(kHoleRows * kHoleColumns, kFar);
-    auto index = [](CellPosition cell) {
-      return (cell.row - kFirstHoleRow) * kHoleColumns + (cell.col - kFirstHoleCol);
-    };
-    reachedWith[0].push_back(pad);
-    fewest[index(pad)] = 0;
-
-    for (int played = 0; played < maxStrokes; ++played) {
-      std::vector<CellPosition>& cells = reachedWith[played];
-      std::stable_sort(cells.begin(), cells.end(), [&](CellPosition a, CellPosition b) {
-        return distance.At(a) < distance.At(b);
-      });
-      int tried = 0;
-      for (const CellPosition from : cells) {
-        if (tried == kCellsPerStroke) break;
-        ++tried;
-        bool canAim = false;
-        for (const Aim& aim : kAims) {
-          if (!AimAccepted(from, aim)) continue;
-          canAim = true;
-          for (int cellsDrawn = 1; cellsDrawn <= kBarCells; ++cellsDrawn) {
-            const int energy = cellsDrawn * kEnergyPerBarCell;
-            const StrokeResult stroke = Play(from, aim.Direction, energy);
-            ++result.rolls;
-            const std::string line = lineTo[index(from)] + " " + std::string(aim.Direction) +
-                                     std::to_string(energy);
-            if (stroke.holed) {
-              result.strokes = played + stroke.strokes;
-              result.line = line;
-              return result;
-            }
-            const int strokes = played + stroke.strokes;
-            if (!InPlayingArea(stroke.rest.col, stroke.rest.row)) {
-              ADD_FAILURE() << "the ball left the playing area: " << line;
-              continue;
-            }
-            const int steps = distance.At(stroke.rest);
-            if (steps < result.nearestSteps) {
-              result.nearestSteps = steps;
-              result.nearest = stroke.rest;
-              result.nearestStrokes = strokes;
-            }
-            // A cell reached with the last stroke allowed cannot lead into the cup in time.
-            if (strokes >= maxStrokes || strokes >= fewest[index(stroke.rest)]) continue;
-            fewest[index(stroke.rest)] = strokes;
-            lineTo[index(stroke.rest)] = line;
-            reachedWith[strokes].push_back(stroke.rest);
+  HoleSearch Search() {
+    HoleSearch search;
+    search.shots.resize(kCells);
+    std::vector<bool> reached(kCells, false);
+    const int pad = PlaceOf(CellPosition{BallCol, BallRow});
+    search.rests.push_back(pad);
+    reached[pad] = true;
+    for (std::size_t next = 0; next < search.rests.size(); ++next) {
+      const int from = search.rests[next];
+      std::map<int, Shot> cheapest;
+      bool canAim = false;
+      for (const Aim& aim : kAims) {
+        if (!AimAccepted(CellOf(from), aim)) continue;
+        canAim = true;
+        for (int cellsDrawn = 1; cellsDrawn <= kBarCells; ++cellsDrawn) {
+          const Shot shot = Play(CellOf(from), aim.Direction, cellsDrawn * kEnergyPerBarCell);
+          ++search.strokesPlayed;
+          if (shot.To == kOutside) {
+            search.leftArea.push_back(CellOf(from));
+            continue;
+          }
+          const auto [known, added] = cheapest.emplace(shot.To, shot);
+          if (!added && shot.Strokes < known->second.Strokes) known->second = shot;
+          if (shot.To != kCup && !reached[shot.To]) {
+            reached[shot.To] = true;
+            search.rests.push_back(shot.To);
           }
         }
-        if (!canAim) result.cannotAim.push_back(from);
       }
-      // Cells reached again with fewer strokes stay in the later list; drop them there.
-      for (int later = played + 1; later <= maxStrokes; ++later) {
-        std::vector<CellPosition>& list = reachedWith[later];
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [&](CellPosition cell) { return fewest[index(cell)] != later; }),
-                   list.end());
-      }
+      if (!canAim) search.cannotAim.push_back(CellOf(from));
+      for (const auto& [place, shot] : cheapest) search.shots[from].push_back(shot);
     }
-    return result;
+    FindFewestStrokes(search);
+    FindWaysIntoCup(search);
+    return search;
   }
 
   DoorSession door_;
 };
 
-std::string Where(CellPosition cell) {
-  return "(" + std::to_string(cell.col) + ", " + std::to_string(cell.row) + ")";
-}
-
-TEST_P(DemoHoleTest, CanBeHoledWithinTwoOverPar) {
+// One search per hole (it plays a few hundred thousand strokes), then everything asked of it.
+TEST_P(DemoHoleTest, ExhaustiveSearchFromThePad) {
   const int hole = GetParam();
   int par = 0;
   ASSERT_TRUE(LoadCourseHole(hole, par)) << CourseFileName(hole) << " is missing";
   ASSERT_GE(par, 2) << "hole " << hole << " has par text \"" << ParText << "\"";
+  const HoleSearch search = Search();
 
-  const SearchResult found = Search(par + kStrokesOverPar);
-  const std::string nearest =
-      CupDistance::WalledOff(found.nearestSteps)
-          ? "the cup is walled off from every resting cell, nearest " + Where(found.nearest)
-          : "nearest rest " + Where(found.nearest) + ", " + std::to_string(found.nearestSteps) +
-                " cells from the cup";
-  EXPECT_GT(found.strokes, 0) << "hole " << hole << " (par " << par << "): no way into the cup in "
-                              << par + kStrokesOverPar << " strokes; " << nearest << ", after "
-                              << found.nearestStrokes << " strokes (" << found.rolls
-                              << " strokes tried)";
-  // Kept in the XML report (--gtest_output=xml) for whoever tunes the holes.
-  RecordProperty("strokes", found.strokes);
-  RecordProperty("shots", found.line);
-  for (const CellPosition cell : found.cannotAim)
+  std::string halfWallRests;
+  for (const int place : search.rests) {
+    const CellPosition cell = CellOf(place);
+    const std::string_view code = CellCode(cell.col, cell.row);
+    EXPECT_TRUE(code != "WL" && code != "WT")
+        << "hole " << hole << ": the ball rests on \"" << code << "\" at " << Where(cell) << " "
+        << search.WayTo(place);
+    EXPECT_TRUE(search.leadsIntoCup[place])
+        << "hole " << hole << ": no strokes lead from " << Where(cell)
+        << " into the cup; the ball gets there " << search.WayTo(place);
+    if (code == "Lg" || code == "Gl")
+      halfWallRests += (halfWallRests.empty() ? "" : " ") + Where(cell);
+  }
+  for (const CellPosition cell : search.cannotAim)
     ADD_FAILURE() << "hole " << hole << ": the ball can rest on " << Where(cell)
                   << " where every direction is refused";
+  for (const CellPosition cell : search.leftArea)
+    ADD_FAILURE() << "hole " << hole << ": a stroke from " << Where(cell)
+                  << " left the playing area";
+
+  const int fewest = search.fewest[kCup];
+  ASSERT_NE(fewest, kNever) << "hole " << hole << ": no way into the cup";
+  EXPECT_LE(fewest, par + kStrokesOverPar)
+      << "hole " << hole << " (par " << par << "): the fewest strokes are " << fewest << ", "
+      << search.WayTo(kCup);
+  EXPECT_GE(fewest, par - kParOverFewest)
+      << "hole " << hole << " (par " << par << ") can be holed in " << fewest << ", "
+      << search.WayTo(kCup);
+
+  // Kept in the XML report (--gtest_output=xml) for whoever tunes the holes.
+  RecordProperty("strokes", fewest);
+  RecordProperty("shots", search.WayTo(kCup));
+  RecordProperty("resting_cells", static_cast<int>(search.rests.size()));
+  RecordProperty("strokes_played", search.strokesPlayed);
+  RecordProperty("half_wall_rests", halfWallRests);
 }
 
 INSTANTIATE_TEST_SUITE_P(Course1, DemoHoleTest, ::testing::Range(1, kHoles + 1),
