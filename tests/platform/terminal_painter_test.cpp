@@ -7,7 +7,7 @@
 
 #include "platform/ansi_screen.h"
 #include "platform/cp437.h"
-#include "platform/linux_platform.h"
+#include "platform/terminal_painter.h"
 
 namespace {
 
