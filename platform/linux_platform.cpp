@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -32,6 +33,10 @@ struct SavedTerminal {
   volatile sig_atomic_t sounding = 0;  // the console speaker is on
   termios settings{};                  // as the program found them
   const TerminalPainter* painter = nullptr;
+  volatile sig_atomic_t titleSet = 0;  // the terminal's title was saved and replaced
+  // The note for a terminal smaller than the screen, written below the drawing at the end;
+  // empty while the terminal is large enough.
+  char sizeNote[96] = {};
 };
 SavedTerminal savedTerminal;
 
@@ -60,12 +65,13 @@ void RestoreSavedTerminal() {
     ioctl(STDOUT_FILENO, KIOCSOUND, 0);
     savedTerminal.sounding = 0;
   }
-  char text[64];
+  char text[sizeof savedTerminal.sizeNote + 64];
   size_t length = 0;
   auto append = [&](const char* s) {
     while (*s && length < sizeof text) text[length++] = *s++;
   };
   append("\x1b[0m\x1b[?7h\x1b[?25h");
+  if (savedTerminal.titleSet) append("\x1b[23;0t");  // the title as it was
   if (savedTerminal.painter && savedTerminal.painter->HasPainted()) {
     const int row = savedTerminal.painter->LastUsedRow();
     if (row == 0) {
@@ -76,6 +82,10 @@ void RestoreSavedTerminal() {
       append(row >= 10 ? number : number + 1);
       append(";1H\r\n");
     }
+  }
+  if (savedTerminal.sizeNote[0]) {
+    append(savedTerminal.sizeNote);
+    append("\r\n");
   }
   WriteAllRaw(STDOUT_FILENO, text, length);
   tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal.settings);
@@ -181,6 +191,7 @@ void LinuxPlatform::Start() {
   savedTerminal.painter = &painter_;
   savedTerminal.raw = 1;
   interactive_ = true;
+  TakeTerminalSize();
 
   static bool exitRestoreInstalled = false;
   if (!exitRestoreInstalled) {
@@ -223,9 +234,32 @@ void LinuxPlatform::ShowLocalScreen() {
   if (!interactive_) return;
   if (resizeRequested) {
     resizeRequested = 0;
-    painter_.Invalidate();
+    TakeTerminalSize();
   }
   WriteToTerminal(painter_.Paint(LocalScreen()));
+}
+
+void LinuxPlatform::TakeTerminalSize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) size = winsize{};
+  painter_.SetSize(size.ws_col, size.ws_row);  // also draws everything again
+  char* note = savedTerminal.sizeNote;
+  note[0] = 0;
+  if (!painter_.SmallerThanScreen()) return;
+  char text[sizeof savedTerminal.sizeNote];
+  const int length = snprintf(text, sizeof text, "Tevoran wants an 80x25 terminal; this one is %dx%d.",
+                              painter_.Columns(), painter_.Rows());
+  if (length <= 0) return;
+  // The sysop is told once, on the terminal's title, where it does not touch the picture (the
+  // title the terminal had comes back at the end), and below the drawing when the program ends.
+  if (!sizeNoteShown_) {
+    sizeNoteShown_ = true;
+    WriteToTerminal(std::string("\x1b[22;0t\x1b]2;") + text + "\x1b\\");
+    savedTerminal.titleSet = 1;
+  }
+  // Its first byte last, so that a signal's restore sees all of the note or none of it.
+  std::memcpy(note + 1, text + 1, sizeof text - 1);
+  note[0] = text[0];
 }
 
 void LinuxPlatform::KeyboardLost() {
@@ -277,21 +311,24 @@ bool LinuxPlatform::LocalKeyPressed() {
   return keys_.KeyWaiting();
 }
 
-uint8_t LinuxPlatform::ReadLocalKey() {
+uint8_t LinuxPlatform::NextLocalKeyByte() {
   if (!keys_.KeyWaiting()) LocalKeyPressed();
   return keys_.NextKey();
 }
 
 void LinuxPlatform::Tone(int hz, int ms) {
   bool sounding = false;
-  if (interactive_ && speaker_ && hz > 0) {
-    const int divisor = std::clamp(kTimerHz / hz, 1, 65535);
-    if (ioctl(STDOUT_FILENO, KIOCSOUND, divisor) == 0) {
-      sounding = true;
-      savedTerminal.sounding = 1;
-    } else {
-      speaker_ = false;  // not a Linux console: silent from now on
+  if (interactive_ && hz > 0) {
+    if (speaker_) {
+      const int divisor = std::clamp(kTimerHz / hz, 1, 65535);
+      if (ioctl(STDOUT_FILENO, KIOCSOUND, divisor) == 0) {
+        sounding = true;
+        savedTerminal.sounding = 1;
+      } else {
+        speaker_ = false;  // not a Linux console: the terminal's bell from now on
+      }
     }
+    if (!speaker_) WriteToTerminal("\a");
   }
   Pause(ms);
   if (sounding) {

@@ -1,13 +1,18 @@
 #pragma once
 // The real machine: the local terminal as the PC console and keyboard, the Linux console's
-// speaker, the system clock, poll() for waiting, and the serial port through TtyUart.
+// speaker (elsewhere the terminal's bell, once per tone), the system clock, poll() for waiting,
+// and the serial port through TtyUart.
 //
 // The local terminal is used only when standard input and output are both terminals. It is put
 // in raw mode and drawn on its normal screen (no alternate screen, so the last picture stays
 // after the program); every end of the program gives it back as it was found: its settings,
-// colours, line wrap and a visible cursor below the drawing. SIGTERM, SIGINT and SIGHUP only
-// set a flag, acted on at the next wait, pause or key check, so the program always ends through
-// EndProgram; a SIGHUP while a serial device is open is a hang-up of the caller instead.
+// colours, line wrap and a visible cursor below the drawing. A terminal smaller than 80x25
+// shows what fits of the screen; the sysop is told so on its title and, at the end, on a line
+// below the drawing.
+//
+// SIGTERM, SIGINT and SIGHUP only set a flag, acted on at the next wait, pause or key check, so
+// the program always ends through EndProgram; a SIGHUP while a serial device is open is a
+// hang-up of the caller instead.
 #include <cstdint>
 #include <string>
 
@@ -32,7 +37,7 @@ class LinuxPlatform : public Platform {
 
   void ShowLocalScreen() override;
   bool LocalKeyPressed() override;
-  uint8_t ReadLocalKey() override;
+  uint8_t NextLocalKeyByte() override;
   void Tone(int hz, int ms) override;
   WallClock Now() override;
   int64_t MonotonicMs() override;
@@ -48,12 +53,15 @@ class LinuxPlatform : public Platform {
   void ReadKeyboard();
   void KeyboardLost();
   void WriteToTerminal(const std::string& bytes);
+  // Asks the terminal its size for the painter; a terminal smaller than 80x25 is noted.
+  void TakeTerminalSize();
 
   TtyUart uart_;
   KeyDecoder keys_;
   TerminalPainter painter_;
   bool interactive_ = false;  // stdin and stdout are a terminal that still answers
   bool speaker_ = true;       // KIOCSOUND has not failed yet
+  bool sizeNoteShown_ = false;
 };
 
 // Runs a program on the Linux platform: starts and installs it, calls entry, and ends with the

@@ -1,5 +1,7 @@
 #include "platform/terminal_painter.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 
 namespace {
@@ -33,20 +35,36 @@ void AppendAttribute(std::string& out, uint8_t attribute) {
 
 }  // namespace
 
+void TerminalPainter::SetSize(int columns, int rows) {
+  columns_ = columns > 0 ? columns : AnsiScreen::kColumns;
+  rows_ = rows > 0 ? rows : AnsiScreen::kRows;
+  Invalidate();
+}
+
+bool TerminalPainter::SmallerThanScreen() const {
+  return columns_ < AnsiScreen::kColumns || rows_ < AnsiScreen::kRows;
+}
+
 std::string TerminalPainter::Paint(const AnsiScreen& screen) {
   std::string out;
   const bool everything = !painted_;
   if (everything) out += "\x1b[?7l\x1b[0m\x1b[2J";
+  // Cells beyond the terminal's last column or row are not drawn: a terminal would put them
+  // over its last cell.
+  const int lastCol = std::min(columns_, AnsiScreen::kColumns);
+  const int lastRow = std::min(rows_, AnsiScreen::kRows);
   int terminalCol = 0, terminalRow = 0;  // 0: not known
   int terminalAttribute = -1;
   bool drawn = false;
-  for (int row = 1; row <= AnsiScreen::kRows; ++row) {
-    for (int col = 1; col <= AnsiScreen::kColumns; ++col) {
+  for (int row = 1; row <= lastRow; ++row) {
+    for (int col = 1; col <= lastCol; ++col) {
       const AnsiScreen::Cell& cell = screen.At(col, row);
       AnsiScreen::Cell& shown = shown_[row - 1][col - 1];
       if (!everything && cell == shown) continue;
       if (!drawn) {
-        out += "\x1b[?25l";  // no cursor flying over the screen while it is drawn
+        // No cursor flying over the screen while it is drawn.
+        if (cursorShown_) out += "\x1b[?25l";
+        cursorShown_ = false;
         drawn = true;
       }
       if (col != terminalCol || row != terminalRow) AppendCursorPosition(out, col, row);
@@ -63,21 +81,29 @@ std::string TerminalPainter::Paint(const AnsiScreen& screen) {
       }
       shown = cell;
       terminalRow = row;
-      terminalCol = col + 1;  // after column 80 the next cell is on another row: positioned
+      terminalCol = col + 1;  // after the last column the next cell is on another row: positioned
     }
   }
   painted_ = true;
   if (drawn || screen.CursorCol() != shownCol_ || screen.CursorRow() != shownRow_) {
-    AppendCursorPosition(out, screen.CursorCol(), screen.CursorRow());
-    if (drawn) out += "\x1b[?25h";
+    AppendCursorPosition(out, std::min(screen.CursorCol(), lastCol),
+                         std::min(screen.CursorRow(), lastRow));
     shownCol_ = screen.CursorCol();
     shownRow_ = screen.CursorRow();
   }
+  if (screen.CursorVisible() != cursorShown_) {
+    out += screen.CursorVisible() ? "\x1b[?25h" : "\x1b[?25l";
+    cursorShown_ = screen.CursorVisible();
+  }
+  // Every bell the screen received since the last drawing rings the terminal.
+  if (screen.BellCount() < bellsRung_) bellsRung_ = 0;  // the screen was reset
+  out.append(static_cast<size_t>(screen.BellCount() - bellsRung_), '\a');
+  bellsRung_ = screen.BellCount();
   return out;
 }
 
 int TerminalPainter::LastUsedRow() const {
-  for (int row = AnsiScreen::kRows; row >= 1; --row) {
+  for (int row = std::min(rows_, AnsiScreen::kRows); row >= 1; --row) {
     for (const AnsiScreen::Cell& cell : shown_[row - 1]) {
       const bool blank = (cell.glyph == ' ' || cell.glyph == 0 || cell.glyph == 0xFF) &&
                          (cell.attribute & 0x70) == 0;

@@ -101,7 +101,7 @@ int CardProgram(int, char**) {
   for (;;) {
     WaitForInput(1000);
     std::string keys;
-    while (LocalKeyPressed()) keys += std::to_string(ReadLocalKey()) + " ";
+    while (LocalKeyPressed()) keys += std::to_string(NextLocalKeyByte()) + " ";
     if (keys.empty()) continue;
     if (keys == "113 ") return 0;  // q
     ConsoleWrite(KeyLine(keys));
