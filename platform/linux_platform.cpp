@@ -12,9 +12,9 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -246,7 +246,7 @@ void LinuxPlatform::TakeTerminalSize() {
   char* note = savedTerminal.sizeNote;
   note[0] = 0;
   if (!painter_.SmallerThanScreen()) return;
-  char text[sizeof savedTerminal.sizeNote];
+  char text[sizeof savedTerminal.sizeNote] = {};
   const int length = snprintf(text, sizeof text, "Tevoran wants an 80x25 terminal; this one is %dx%d.",
                               painter_.Columns(), painter_.Rows());
   if (length <= 0) return;
