@@ -8,12 +8,12 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "door/drop_file.h"
-#include "door/speed_file.h"
+#include "course/hole_file.h"
 #include "golf/ball_motion.h"
-#include "golf/hole_file.h"
 #include "golf/stroke_play.h"
 #include "platform/linux_platform.h"
+#include "runtime/drop_file.h"
+#include "runtime/speed_file.h"
 
 namespace {
 

@@ -2,17 +2,17 @@
 
 #include <string>
 
-#include "door/clock.h"
-#include "door/drop_file.h"
-#include "door/node_config.h"
-#include "door/speed_file.h"
-#include "door/terminal.h"
 #include "door/title_picture.h"
 #include "golf/hole_display.h"
 #include "golf/round.h"
 #include "golf/screen_frame.h"
 #include "platform/platform.h"
 #include "records/quit_screen.h"
+#include "runtime/clock.h"
+#include "runtime/drop_file.h"
+#include "runtime/node_config.h"
+#include "runtime/speed_file.h"
+#include "runtime/terminal.h"
 #include "serial/uart_driver.h"
 
 namespace {

@@ -2,17 +2,17 @@
 
 #include <string>
 
-#include "door/clock.h"
-#include "door/speed_file.h"
-#include "door/terminal.h"
-#include "golf/ball_motion.h"
+#include "course/hole_file.h"
+#include "golf/ball_state.h"
 #include "golf/hole_display.h"
-#include "golf/hole_file.h"
 #include "golf/screen_frame.h"
 #include "golf/stroke_play.h"
 #include "platform/platform.h"
 #include "records/quit_screen.h"
 #include "records/scorecard.h"
+#include "runtime/clock.h"
+#include "runtime/speed_file.h"
+#include "runtime/terminal.h"
 #include "serial/uart_driver.h"
 
 namespace {

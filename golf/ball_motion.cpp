@@ -1,20 +1,14 @@
+#include "golf/hole_display.h"
 #include "golf/ball_motion.h"
 
-#include "door/speed_file.h"
-#include "door/terminal.h"
-#include "golf/cell_look.h"
-#include "golf/hole_file.h"
+#include "course/cell_look.h"
+#include "course/hole_file.h"
+#include "golf/ball_state.h"
 #include "golf/stroke_play.h"
 #include "golf/turn_rules.h"
 #include "platform/platform.h"
-
-int16_t BallCol = 0;
-int16_t BallRow = 0;
-std::string RollDirection;
-int16_t BallEnergy = 0;
-int16_t StepDelay = 0;
-CellPosition RunStart;
-bool BallShown = false;
+#include "runtime/speed_file.h"
+#include "runtime/terminal.h"
 
 namespace {
 
@@ -24,23 +18,6 @@ constexpr int kSlowBallExtraDelay = 25;
 constexpr int kLongestStepDelay = 180;
 constexpr int kSandCost = 20;
 
-// A diagonal step moves two columns for one row, as a character cell is about twice as tall as
-// it is wide. East and west runs look one and two cells ahead respectively while moving one.
-constexpr int kDirectionCount = 8;
-using enum CupTakeOff;
-// clang-format off
-constexpr DirectionRow kDirections[kDirectionCount] = {
-    // name  step     cost pause  ahead    +"SP"  top  T1 stop  on-spot diag   cup take-off
-    {"N",    0, -1,   2,   1,     0, -1,   false, 3,   true,    false,  false, kGreenBlank},
-    {"NE",   2, -1,   2,   1,     2, -1,   false, 2,   false,   false,  true,  kRedraw},
-    {"E",    1,  0,   1,   2,     1,  0,   true,  2,   false,   true,   false, kNothing},
-    {"SE",   2,  1,   2,   1,     2,  1,   false, 2,   false,   false,  true,  kRedraw},
-    {"S",    0,  1,   2,   1,     0,  1,   false, 2,   true,    false,  false, kGreenBlank},
-    {"SW",  -2,  1,   2,   1,    -2,  1,   false, 2,   false,   false,  true,  kGreenBlank},
-    {"W",   -1,  0,   1,   2,    -2,  0,   true,  2,   false,   true,   false, kNothing},
-    {"NW",  -2, -1,   2,   1,    -2, -1,   false, 2,   false,   false,  true,  kGreenBlank},
-};
-// clang-format on
 
 // The ball's colours by the cell it is shown on; the last row serves every other code. (Water
 // never shows the ball this way: the water sequence draws it.)
@@ -65,7 +42,7 @@ std::string_view BallColour(std::string_view code, const DirectionRow& direction
 
 void ShowBallAt(CellPosition cell, std::string_view colour) {
   AnsiPiece text;
-  text.AddColour(colour).AddPosition(cell.col, cell.row).Add('o');
+  text.AddColour(colour).AddPosition(cell.row, cell.col).Add('o');
   SendText(text.View());
 }
 
@@ -142,7 +119,7 @@ void TakeBallOff(const DirectionRow& direction) {
   switch (direction.TakeOff) {
     case CupTakeOff::kGreenBlank: {
       AnsiPiece text;
-      text.AddColour("1;37;42m").AddPosition(BallCol, BallRow).Add(' ');
+      text.AddColour("1;37;42m").AddPosition(BallRow, BallCol).Add(' ');
       SendText(text.View());
       BallShown = false;
       break;
@@ -157,12 +134,6 @@ void TakeBallOff(const DirectionRow& direction) {
 }
 
 }  // namespace
-
-const DirectionRow* FindDirection(std::string_view name) {
-  for (const DirectionRow& row : kDirections)
-    if (row.Name == name) return &row;
-  return nullptr;
-}
 
 bool RunStartLog::NeverEnds(const RunStartState& state) const {
   for (int i = 0; i < count_; ++i) {
@@ -198,7 +169,7 @@ void RollBall() {
 
     // A roll that comes back to an earlier run start can never end: it rests there as if its
     // energy had run out. So does a roll with more runs than the log holds.
-    const RunStartState state{BallCell(), RunStart, static_cast<int>(direction - kDirections),
+    const RunStartState state{BallCell(), RunStart, DirectionIndex(*direction),
                               BallEnergy, slopeTurns};
     if (runStarts.NeverEnds(state) || runStarts.Full()) {
       BallEnergy = 0;
@@ -229,12 +200,6 @@ void RollBall() {
 }
 
 void ResetBallMotion() {
-  BallCol = 0;
-  BallRow = 0;
-  RollDirection.clear();
-  BallEnergy = 0;
-  StepDelay = 0;
-  RunStart = CellPosition{};
-  BallShown = false;
+  ResetBallState();
   runStarts.Clear();
 }

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "door/terminal.h"
-#include "golf/hole_file.h"
+#include "course/hole_file.h"
 #include "platform/text_file.h"
+#include "runtime/terminal.h"
 
 namespace {
 // The list holds ten entries (rows 6-15); only courses 1-9 can be chosen with one key.
@@ -15,8 +15,13 @@ constexpr int kCourseSlots = 10;
 constexpr std::size_t kBaseNameLength = 8;
 constexpr char kBackspace = 8;
 
+// The base name as the directory search of DOS gives it, in capitals ("COURSE2"), whatever the
+// letter case of the file on disk.
 std::string BaseName(const std::string& fileName) {
-  return fileName.substr(0, std::min(fileName.rfind('.'), kBaseNameLength));
+  std::string base = fileName.substr(0, std::min(fileName.rfind('.'), kBaseNameLength));
+  for (char& c : base)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return base;
 }
 }  // namespace
 

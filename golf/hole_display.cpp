@@ -2,12 +2,12 @@
 
 #include <array>
 
-#include "door/terminal.h"
-#include "golf/ball_motion.h"
-#include "golf/cell_look.h"
-#include "golf/hole_file.h"
+#include "course/cell_look.h"
+#include "course/hole_file.h"
+#include "golf/ball_state.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
+#include "runtime/terminal.h"
 
 CellPosition TunnelExit;
 bool KeepBallPosition = false;
@@ -49,12 +49,12 @@ AnsiPiece* AppendCell(AnsiPiece* piece, int col, int row) {
   if (col > kFirstHoleCol && CellCode(col - 1, row) == code) {
     cell.Add(look->Glyph);
   } else {
-    cell.AddLongForm(*look, col, row);
+    AddLongForm(cell, *look, {col, row});
   }
   if (cell.Size() > piece->Room()) {
     piece = &NewPiece();
     cell.Clear();
-    cell.AddLongForm(*look, col, row);
+    AddLongForm(cell, *look, {col, row});
   }
   piece->Add(cell.View());
   return piece;
@@ -137,7 +137,7 @@ void LoadHole(const std::string& courseNumber, const std::string& holeDigit) {
     BallRow = static_cast<int16_t>(start.row);
   }
   AnsiPiece ball;
-  ball.AddColour(keepBall ? "0;1;37;42m" : "1;37;40m").AddPosition(BallCol, BallRow).Add('o');
+  ball.AddColour(keepBall ? "0;1;37;42m" : "1;37;40m").AddPosition(BallRow, BallCol).Add('o');
   SendText(ball.View());
 
   SendText(CSI + "0;30;47m" + CSI + "22;2H" + std::string(kHoleColumns, ' '));
@@ -148,7 +148,7 @@ void RedrawCell(int col, int row) {
   // trail of that first step only parks the cursor right of the exit.
   if (row > kLastHoleRow && TunnelExit.row >= kLastHoleRow) {
     AnsiPiece park;
-    park.AddColour("0;30;42m").AddPosition(TunnelExit.col + 1, row);
+    park.AddColour("0;30;42m").AddPosition(row, TunnelExit.col + 1);
     SendText(park.View());
     return;
   }
@@ -156,7 +156,7 @@ void RedrawCell(int col, int row) {
   const CellLookRow* look = FindCellLook(CellCode(col, row));
   if (look == nullptr) return;
   AnsiPiece cell;
-  cell.AddLongForm(*look, col, row);
+  AddLongForm(cell, *look, {col, row});
   SendText(cell.View());
 }
 

@@ -3,11 +3,7 @@
 // redrawing single cells behind the aiming pointer and the rolling ball.
 #include <string>
 
-struct CellPosition {
-  int col = 0;
-  int row = 0;
-  bool operator==(const CellPosition&) const = default;
-};
+#include "course/hole_file.h"
 
 extern CellPosition TunnelExit;  // the "T2" cell found while drawing; undefined without one
 // True when the hole on screen has a tunnel exit. Each LoadHole starts without one, so a hole

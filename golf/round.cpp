@@ -3,20 +3,19 @@
 #include <algorithm>
 #include <string>
 
-#include "door/clock.h"
-#include "door/terminal.h"
+#include "course/hole_file.h"
 #include "golf/aiming.h"
 #include "golf/course_select.h"
 #include "golf/hole_display.h"
-#include "golf/hole_file.h"
 #include "golf/screen_frame.h"
 #include "golf/stroke_play.h"
 #include "records/bulletins.h"
 #include "records/record_file.h"
 #include "records/scorecard.h"
+#include "runtime/clock.h"
+#include "runtime/terminal.h"
 
 int16_t HoleNumber = 0;
-std::array<int16_t, 10> HoleScores{};
 
 namespace {
 // After each stroke the count is raised and held at this value, which ends the hole: at most
@@ -81,5 +80,4 @@ void PlayRound() {
 
 void ResetRound() {
   HoleNumber = 0;
-  HoleScores = {};
 }

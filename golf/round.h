@@ -1,11 +1,11 @@
 #pragma once
 // A round of nine holes: course choice, the holes with their strokes, then records, bulletins
 // and the scorecard.
-#include <array>
 #include <cstdint>
 
+#include "records/scorecard.h"  // HoleScores, which the round fills
+
 extern int16_t HoleNumber;                    // the hole being played, 1-9
-extern std::array<int16_t, 10> HoleScores;    // holes 1-9; 0 for a hole not finished
 
 void PlayRound();
 // Blanks the strength-bar row.

@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "door/clock.h"
-#include "door/drop_file.h"
-#include "door/terminal.h"
+#include "course/hole_file.h"
 #include "golf/hole_display.h"
-#include "golf/hole_file.h"
 #include "golf/round.h"
 #include "golf/stroke_play.h"
-#include "records/record_file.h"
 #include "platform/ansi_screen.h"
 #include "platform/platform.h"
+#include "records/record_file.h"
+#include "runtime/clock.h"
+#include "runtime/drop_file.h"
+#include "runtime/terminal.h"
 
 void SendMainFrame() {
   for (std::string_view part : MainFrame) SendText(part);

@@ -1,12 +1,13 @@
+#include "golf/hole_display.h"
 #include "golf/stroke_play.h"
 
 #include <string>
 
-#include "door/drop_file.h"
-#include "door/terminal.h"
+#include "course/cell_look.h"
 #include "golf/ball_motion.h"
-#include "golf/cell_look.h"
 #include "platform/platform.h"
+#include "runtime/drop_file.h"
+#include "runtime/terminal.h"
 #include "serial/uart_driver.h"
 
 int16_t StrokeCount = 0;
@@ -27,7 +28,7 @@ constexpr int kHoleFinishedBorderWidth = 44;
 
 void SendAt(std::string_view colour, CellPosition cell, char glyph) {
   AnsiPiece text;
-  text.AddColour(colour).AddPosition(cell.col, cell.row).Add(glyph);
+  text.AddColour(colour).AddPosition(cell.row, cell.col).Add(glyph);
   SendText(text.View());
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "golf/hole_display.h"
+#include "course/hole_file.h"
 
 // The stroke being played on this hole, penalties included (1 for the first stroke).
 extern int16_t StrokeCount;

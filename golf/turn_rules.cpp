@@ -1,13 +1,14 @@
+#include "golf/hole_display.h"
 #include "golf/turn_rules.h"
 
 #include <array>
 #include <cstdint>
 
-#include "door/terminal.h"
-#include "golf/ball_motion.h"
-#include "golf/cell_look.h"
-#include "golf/hole_file.h"
+#include "course/cell_look.h"
+#include "course/hole_file.h"
+#include "golf/ball_state.h"
 #include "platform/platform.h"
+#include "runtime/terminal.h"
 
 namespace {
 
@@ -429,7 +430,7 @@ bool Listed(const std::array<std::string_view, 3>& directions, std::string_view 
 
 void SendBallText(CellPosition cell, char glyph) {
   AnsiPiece text;
-  text.AddColour("1;37;42m").AddPosition(cell.col, cell.row).Add(glyph);
+  text.AddColour("1;37;42m").AddPosition(cell.row, cell.col).Add(glyph);
   SendText(text.View());
 }
 

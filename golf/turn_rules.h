@@ -5,7 +5,7 @@
 // of cell patterns per direction of travel, read around a reference cell R beside the ball.
 #include <string_view>
 
-#include "golf/hole_display.h"
+#include "course/hole_file.h"
 
 // A slope code as the rules recognise one: its first letter is "D".
 bool IsSlopeCode(std::string_view code);

@@ -410,6 +410,8 @@ void LinuxPlatform::WaitForInput(int ms) {
   uart_.Service();
 }
 
+bool LinuxPlatform::TerminationRequested() { return terminateRequested != 0; }
+
 void LinuxPlatform::Exit(int code) {
   RestoreTerminal();
   std::exit(code);

@@ -44,6 +44,7 @@ class LinuxPlatform : public Platform {
   void Pause(int ms) override;
   void WaitForInput(int ms) override;
   UartHardware& SerialHardware() override { return uart_; }
+  bool TerminationRequested() override;
   [[noreturn]] void Exit(int code) override;
   // Ends the program or hangs up the line when a signal asked for it.
   void ActOnSignals();

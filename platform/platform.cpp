@@ -72,6 +72,7 @@ WallClock Now() { return active->Now(); }
 int64_t MonotonicMs() { return active->MonotonicMs(); }
 void Pause(int ms) { active->Pause(ms); }
 void WaitForInput(int ms) { active->WaitForInput(ms); }
+bool TerminationRequested() { return active != nullptr && active->TerminationRequested(); }
 
 void EndProgram(int code) {
   // Each procedure of the chain runs once, even if a later end is asked for while it runs.

@@ -35,6 +35,9 @@ class Platform {
   // Blocks until a local key, a serial event or ms milliseconds have passed.
   virtual void WaitForInput(int ms) = 0;
   virtual UartHardware& SerialHardware() = 0;
+  // True once the program has been asked to end (SIGTERM): a wait outside the platform's own,
+  // such as for a file lock, ends the program when it sees this.
+  virtual bool TerminationRequested() { return false; }
   // Leaves the program after the exit chain has run (EndProgram calls it).
   [[noreturn]] virtual void Exit(int code) = 0;
 };
@@ -74,6 +77,8 @@ WallClock Now();
 int64_t MonotonicMs();
 void Pause(int ms);
 void WaitForInput(int ms);
+// False too while no platform is installed (the file layer also runs without one).
+bool TerminationRequested();
 
 // The exit chain, as the DOS run-time kept it: one procedure pointer. A subsystem that must
 // clean up saves the previous value and installs its own; when its procedure runs it puts the

@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <ctime>
+
+#include "platform/platform.h"
 
 namespace {
 
@@ -35,6 +39,33 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
   if (pattern[0] != '?' && lower(pattern[0]) != lower(name[0])) return false;
   return WildcardMatch(pattern.substr(1), name.substr(1));
+}
+
+// Links followed at most, as the kernel follows them in one path (its ELOOP limit).
+constexpr int kMaxLinkHops = 40;
+// mkstemp's part of a temporary name: six letters or digits after "." + name + ".".
+constexpr std::size_t kTemporarySuffix = 6;
+
+std::string TemporaryPrefix(std::string_view target) {
+  return "." + std::string(NameOf(target)) + ".";
+}
+
+// The file a replacement of `path` lands on: the path resolved without regard to case, then
+// through every symbolic link, a relative link read from the link's own directory. Empty for a
+// chain that does not end. A link to nothing names the file that the replacement creates.
+std::string ReplacedFile(std::string_view path) {
+  std::string file = ResolvePath(path);
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return file;
+    char target[PATH_MAX];
+    ssize_t length = ::readlink(file.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return file;
+    std::string named(target, static_cast<std::size_t>(length));
+    if (named.front() != '/') named = DirectoryOf(file) + "/" + named;
+    file = ResolvePath(named);
+  }
+  return std::string();
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -73,6 +104,10 @@ std::string ResolvePath(std::string_view path) {
   return slash == std::string_view::npos ? found : std::string(path.substr(0, slash + 1)) + found;
 }
 
+std::string_view TextPart(std::string_view bytes) {
+  return bytes.substr(0, bytes.find(kTextEnd));
+}
+
 bool FileExists(std::string_view path) {
   struct stat info {};
   return ::stat(ResolvePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -92,7 +127,12 @@ bool ReadWholeFile(std::string_view path, std::string& bytes) {
   for (;;) {
     ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+    if (got < 0) {
+      bytes.clear();
+      ::close(fd);
+      return false;
+    }
+    if (got == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(fd);
@@ -101,7 +141,9 @@ bool ReadWholeFile(std::string_view path, std::string& bytes) {
 
 bool TextFileReader::Open(std::string_view path) {
   position_ = 0;
-  return ReadWholeFile(path, bytes_);
+  if (!ReadWholeFile(path, bytes_)) return false;
+  bytes_.resize(TextPart(bytes_).size());
+  return true;
 }
 
 std::string_view NextLine(std::string_view bytes, std::size_t& position, std::size_t maxLength) {
@@ -140,9 +182,12 @@ bool TextFileWriter::Create(std::string_view path) {
   Abandon();
   failed_ = false;
   pending_.clear();
-  target_ = ResolvePath(path);
-  std::string directory = DirectoryOf(target_);
-  temporary_ = directory + "/." + std::string(NameOf(target_)) + ".XXXXXX";
+  target_ = ReplacedFile(path);
+  if (target_.empty()) {
+    failed_ = true;
+    return false;
+  }
+  temporary_ = DirectoryOf(target_) + "/" + TemporaryPrefix(target_) + "XXXXXX";
   fd_ = ::mkstemp(temporary_.data());
   if (fd_ < 0) {
     failed_ = true;
@@ -194,6 +239,32 @@ bool TextFileWriter::Commit() {
   return true;
 }
 
+void RemoveLeftoverTemporaries(std::string_view path, int minAgeSeconds) {
+  const std::string target = ReplacedFile(path);
+  if (target.empty()) return;
+  const std::string directory = DirectoryOf(target);
+  const std::string prefix = TemporaryPrefix(target);
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return;
+  const time_t now = ::time(nullptr);
+  while (dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + kTemporarySuffix ||
+        ::strncasecmp(name.data(), prefix.c_str(), prefix.size()) != 0)
+      continue;
+    const std::string_view suffix = name.substr(prefix.size());
+    if (!std::all_of(suffix.begin(), suffix.end(), [](char c) {
+          return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        }))
+      continue;
+    const std::string leftover = directory + "/" + std::string(name);
+    struct stat info {};
+    if (::lstat(leftover.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (now - info.st_mtime >= minAgeSeconds) ::unlink(leftover.c_str());
+  }
+  ::closedir(listing);
+}
+
 bool AppendToFile(std::string_view path, std::string_view bytes) {
   std::string resolved = ResolvePath(path);
   int fd = ::open(resolved.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
@@ -212,14 +283,18 @@ bool FileLock::Acquire(std::string_view lockPath) {
   std::string path = ResolvePath(lockPath);
   fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd_ < 0) return false;
-  while (::flock(fd_, LOCK_EX) != 0) {
+  if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+  // Another node holds it. A request to end that came before this wait counts as one during
+  // it; a hang-up waits, so that the finished game is still kept.
+  for (;;) {
+    if (TerminationRequested()) EndProgram(0);
+    if (::flock(fd_, LOCK_EX) == 0) return true;
     if (errno != EINTR) {
       ::close(fd_);
       fd_ = -1;
       return false;
     }
   }
-  return true;
 }
 
 std::vector<std::string> FindFiles(std::string_view directory, std::string_view pattern) {
@@ -234,4 +309,9 @@ std::vector<std::string> FindFiles(std::string_view directory, std::string_view 
   }
   ::closedir(listing);
   return names;
+}
+
+void WriteErrorLine(std::string_view line) {
+  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO) && ::isatty(STDERR_FILENO)) return;
+  WriteAll(STDERR_FILENO, std::string(line) + "\n");
 }

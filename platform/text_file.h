@@ -1,15 +1,21 @@
 #pragma once
 // Text files of the game directory: code page 437 bytes, CR LF written, CR LF or LF read, lines
 // of at most 255 bytes (the rest of a longer line is skipped, as a 255-character string reads
-// it). A file name is matched without regard to letter case inside the directory its path
-// names; the directory part is used as written. Files that other nodes read are replaced whole:
-// written beside the old one and renamed over it.
+// it), and a Ctrl-Z ends the text, as DOS programs still end their files with one. A file name
+// is matched without regard to letter case inside the directory its path names; the directory
+// part is used as written. Files that other nodes read are replaced whole: written beside the
+// old one and renamed over it; where the path is a symbolic link, the file it names is
+// replaced and the link stays.
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 constexpr std::size_t kMaxLineLength = 255;
+constexpr char kTextEnd = '\x1a';  // Ctrl-Z
+
+// The text of a text file's bytes: everything before the first Ctrl-Z.
+std::string_view TextPart(std::string_view bytes);
 
 // The line that starts at `position` in `bytes`, without its CR LF or LF and cut to maxLength
 // bytes (the rest of a longer line is skipped); `position` moves past its line end.
@@ -20,12 +26,14 @@ std::string_view NextLine(std::string_view bytes, std::size_t& position,
 // regard to case, else `path` itself.
 std::string ResolvePath(std::string_view path);
 
-// Whole file as raw bytes; false when it cannot be opened.
+// Whole file as raw bytes (a Ctrl-Z is data here); false, with no bytes, when it cannot be
+// opened or a read fails on the way, so that part of a file never passes for all of it.
 bool ReadWholeFile(std::string_view path, std::string& bytes);
 
+// A text file line by line, up to its end or its first Ctrl-Z.
 class TextFileReader {
  public:
-  bool Open(std::string_view path);
+  bool Open(std::string_view path);  // false when the file cannot be opened or read
   // Next line without its line end; false (and an empty line) at the end of the file.
   bool ReadLine(std::string& line);
   bool AtEnd() const { return position_ >= bytes_.size(); }
@@ -37,7 +45,9 @@ class TextFileReader {
 };
 
 // A new version of a file, written beside it and renamed over it by Commit, so that readers and
-// a crash see either the old file or the whole new one.
+// a crash see either the old file or the whole new one. A path that is a symbolic link (a
+// sysop links a bulletin into the BBS's own directories) is followed, link after link, to the
+// file it names: the new version is written in that file's directory and replaces it there.
 class TextFileWriter {
  public:
   TextFileWriter() = default;
@@ -45,7 +55,7 @@ class TextFileWriter {
   TextFileWriter& operator=(const TextFileWriter&) = delete;
   ~TextFileWriter();  // an uncommitted file is thrown away
 
-  bool Create(std::string_view path);
+  bool Create(std::string_view path);  // false also for a link chain that never ends
   void Write(std::string_view text);
   void WriteLine(std::string_view text);  // text, then CR LF
   // Puts the new file in place; false when anything failed, the old file then stays as it was.
@@ -60,12 +70,20 @@ class TextFileWriter {
   std::string pending_;
 };
 
+// Removes what writers of `path` left when they were killed before Commit (their temporary
+// files beside the file the path names) that were last written at least minAgeSeconds ago.
+// With 0, every one goes: only where no other writer of the path can be at work, as under the
+// lock its writers take.
+void RemoveLeftoverTemporaries(std::string_view path, int minAgeSeconds);
+
 // Appends bytes at the end of a file (created when missing) with one write, so that records of
 // several nodes never interleave. False when the file cannot be opened or written.
 bool AppendToFile(std::string_view path, std::string_view bytes);
 
 // An exclusive lock between processes, held from Acquire until destruction. The lock lives on a
-// file of its own, since the locked file itself is replaced by rename.
+// file of its own, since the locked file itself is replaced by rename. Waiting for it is a
+// wait like any other of the program: a termination request (SIGTERM from the BBS) ends the
+// program from there through EndProgram; other signals let the wait go on.
 class FileLock {
  public:
   FileLock() = default;
@@ -83,3 +101,8 @@ class FileLock {
 std::vector<std::string> FindFiles(std::string_view directory, std::string_view pattern);
 
 bool FileExists(std::string_view path);
+
+// `line` and a line end on the program's standard error, for whoever started it: a BBS that
+// gives the program no terminal keeps it in its log. Left out when standard error is the
+// terminal the local screen is drawn on, whose picture it would break.
+void WriteErrorLine(std::string_view line);

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "door/node_config.h"
-#include "door/terminal.h"
 #include "platform/text_file.h"
 #include "records/record_file.h"
+#include "runtime/node_config.h"
+#include "runtime/terminal.h"
 
 // Rows 1-11 as they show (frame black on grey, letters blue, box red with black words,
 // captions yellow):
@@ -92,6 +92,10 @@ constexpr std::string_view kAsciiHeading[] = {
 };
 constexpr std::string_view kAsciiClosing = " ";
 
+// Nodes write the bulletins without a lock: a temporary file older than this is no other node's
+// write in progress but one that a killed node left behind.
+constexpr int kLeftoverAgeSeconds = 60;
+
 // Field widths of the plain-text rows; a longer field pushes the rest of its row right.
 constexpr std::size_t kAsciiCourseWidth = 25;
 constexpr std::size_t kAsciiPlayerWidth = 27;
@@ -128,9 +132,16 @@ std::string PaddedTo(std::string text, std::size_t width) {
   return text;
 }
 
+// Starts the new version of a bulletin; false for an empty path or one that cannot be created.
+bool CreateBulletin(TextFileWriter& file, const std::string& path) {
+  if (path.empty()) return false;
+  RemoveLeftoverTemporaries(path, kLeftoverAgeSeconds);
+  return file.Create(path);
+}
+
 void WriteAnsiBulletin(const std::string& path) {
   TextFileWriter file;
-  if (path.empty() || !file.Create(path)) return;
+  if (!CreateBulletin(file, path)) return;
   for (std::string_view part : BulletinBanner) file.WriteLine(part);
   // The course rows are positioned text on the numbered rows, with no line breaks.
   CourseRows courses = ReadCourseRows();
@@ -147,7 +158,7 @@ void WriteAnsiBulletin(const std::string& path) {
 
 void WriteAsciiBulletin(const std::string& path) {
   TextFileWriter file;
-  if (path.empty() || !file.Create(path)) return;
+  if (!CreateBulletin(file, path)) return;
   for (std::string_view line : kAsciiHeading) file.WriteLine(line);
   CourseRows courses = ReadCourseRows();
   for (int i = 0; i < courses.Count; ++i) {

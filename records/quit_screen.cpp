@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "door/node_config.h"
-#include "door/terminal.h"
 #include "platform/ansi_screen.h"
 #include "platform/platform.h"
 #include "records/bulletins.h"
+#include "runtime/node_config.h"
+#include "runtime/terminal.h"
 
 namespace {
 // The inner box of the farewell screen holds 36 columns around column 30.

@@ -1,8 +1,8 @@
 #include "records/record_file.h"
 
-#include "door/drop_file.h"
-#include "golf/hole_file.h"
+#include "course/hole_file.h"
 #include "platform/text_file.h"
+#include "runtime/drop_file.h"
 
 std::string CallerBest;
 
@@ -50,7 +50,16 @@ std::string RecordLockName(std::string_view courseNumber) {
   return "Course" + std::string(courseNumber) + ".lck";
 }
 
-std::string CallerFullName() { return CallerInfo.FirstName + " " + CallerInfo.LastName; }
+std::string CallerFullName() {
+  const std::string joined = CallerInfo.FirstName + " " + CallerInfo.LastName;
+  std::string name;
+  for (char c : joined) {
+    if (c == ' ' && (name.empty() || name.back() == ' ')) continue;
+    name += c;
+  }
+  if (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
 
 void LoadCallerBest(std::string_view courseNumber) {
   CallerBest = std::string(kNoBestGame);
@@ -110,6 +119,7 @@ void UpdateRecords(std::string_view courseNumber, int roundTotal) {
   lock.Acquire(RecordLockName(courseNumber));
 
   const std::string recordPath = RecordFileName(courseNumber);
+  RemoveLeftoverTemporaries(recordPath, 0);
   std::vector<RecordLine> entries;
   TextFileReader reader;
   if (reader.Open(recordPath)) {

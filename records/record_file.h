@@ -26,7 +26,10 @@ int ScoreValue(std::string_view scoreText);
 std::string RecordFileName(std::string_view courseNumber);  // "Course<n>.dat"
 std::string RecordLockName(std::string_view courseNumber);  // "Course<n>.lck"
 
-// CallerInfo's first name, a space, its last name: the player name of the record files.
+// CallerInfo's first name, a space, its last name, with the spaces at either end removed and
+// every run of spaces inside made one: the player name of the record files and bulletins. A
+// name of one word, or one padded with spaces, would otherwise reach its score through more
+// than two spaces, and its entry would read as a score of 0.
 std::string CallerFullName();
 
 // The caller's score on the course being played as the record file holds it (at most two
@@ -50,7 +53,8 @@ std::vector<std::string> MergeRecord(std::string_view courseName,
 // Merges the caller's finished round into the record file of the course, with the course name
 // taken again from its hole-1 file. The read, merge and rewrite happen under an exclusive lock
 // on "Course<n>.lck", and the new file replaces the old one whole, so that two nodes finishing
-// together both keep their games. When hole 1 cannot be read or the file cannot be written,
+// together both keep their games; the node holding the lock also clears away the temporary
+// files of a node killed while it wrote. When hole 1 cannot be read or the file cannot be written,
 // the record file stays as it was and the round goes on to its scorecard.
 void UpdateRecords(std::string_view courseNumber, int roundTotal);
 

@@ -1,10 +1,10 @@
 #include "records/scorecard.h"
 
-#include "door/clock.h"
-#include "door/terminal.h"
-#include "golf/hole_file.h"
-#include "golf/round.h"
+#include "course/hole_file.h"
+#include "runtime/clock.h"
+#include "runtime/terminal.h"
 
+std::array<int16_t, kHolesPerCourse + 1> HoleScores{};
 std::array<ParEntry, kHolesPerCourse + 1> ParTable;
 std::array<std::string, kHolesPerCourse + 1> ScoreTexts;
 
@@ -57,6 +57,7 @@ void ShowScoreCard() {
 }
 
 void ResetScoreCard() {
+  HoleScores = {};
   ParTable = {};
   ScoreTexts = {};
 }

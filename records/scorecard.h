@@ -13,6 +13,8 @@ struct ParEntry {
   int16_t par = 0;
   std::string text;  // the one character the par was read from
 };
+// The round's strokes by hole, holes 1-9; 0 for a hole not finished. The round fills it.
+extern std::array<int16_t, kHolesPerCourse + 1> HoleScores;
 extern std::array<ParEntry, kHolesPerCourse + 1> ParTable;       // holes 1-9
 extern std::array<std::string, kHolesPerCourse + 1> ScoreTexts;  // holes 1-9, as last shown
 

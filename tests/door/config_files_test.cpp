@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "door/drop_file.h"
-#include "door/node_config.h"
-#include "door/speed_file.h"
+#include "runtime/drop_file.h"
+#include "runtime/node_config.h"
+#include "runtime/speed_file.h"
 #include "tests/harness/game_directory.h"
 #include "tests/harness/test_platform.h"
 
@@ -173,6 +173,14 @@ TEST_F(ConfigFiles, SpeedFileShortOrJunk) {
   game_.Write("Delay.DAT", std::string("\x01\x02junk\0\r\n", 9) + std::string(600, ',') + "\r\n");
   EXPECT_EQ(Chosen("0 BA"), (Delays{0, 0}));
   EXPECT_EQ(Chosen("1200"), (Delays{0, 0}));
+}
+
+TEST_F(ConfigFiles, SpeedFileEndsAtCtrlZ) {
+  game_.Write("delay.dat", "50,80\x1a");
+  EXPECT_EQ(Chosen("0 BA"), (Delays{50, 80}));
+  game_.Write("delay.dat", "50,80\r\n11,12\r\n\x1a\r\n21,22\r\n");
+  EXPECT_EQ(Chosen("1200"), (Delays{11, 12}));
+  EXPECT_EQ(Chosen("2400"), (Delays{0, 0}));  // past the end: its line reads as empty
 }
 
 TEST_F(ConfigFiles, DefaultsWithoutSpeedFile) {

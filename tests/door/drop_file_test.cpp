@@ -1,5 +1,5 @@
-#include "door/drop_file.h"
-#include "door/field_text.h"
+#include "runtime/drop_file.h"
+#include "runtime/field_text.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +192,77 @@ TEST(ParseDropFile, ChainSecondsWholePartInMinutes) {
   for (const auto& [seconds, minutes] : cases) {
     SCOPED_TRACE(seconds);
     EXPECT_EQ(ParseDropFile("7", Lines({{15, "1"}, {16, seconds}}, 20)).MinutesAllowed, minutes);
+  }
+}
+
+// DOS programs end a text file with Ctrl-Z: the text stops there, the byte is no field's.
+TEST(ParseDropFile, CtrlZEndsTheTextFiles) {
+  const std::string dorinfo = Lines({{5, "2400 BAUD"}, {7, "JOHN"}, {8, "SMITH"}, {10, "1"}}, 11);
+  ExpectCases({
+      {"qbbs minutes then Ctrl-Z", "1", dorinfo + "60\x1a", {"JOHN", "SMITH", "2400", "1", "60", 2400}},
+      {"qbbs Ctrl-Z after the last line end", "1", dorinfo + "60\r\n\x1a",
+       {"JOHN", "SMITH", "2400", "1", "60", 2400}},
+      {"wildcat2", "4",
+       Lines({{1, "JOHN SMITH"}, {2, "3"}}, 4) + "45\x1a\r\n1\r\n" + Lines({{22, "LOCAL"}}, 22),
+       {"JOHN", "SMITH", "9600", "", "45", 9600}},
+      {"spitfire", "5", Lines({{2, "JOHN SMITH"}, {5, "14400"}}, 6) + "90\x1a",
+       {"JOHN", "SMITH", "1440", "", "90", 14400}},
+      {"wildcat3", "6", Lines({{1, "COM1:"}, {2, "9600"}, {10, "JOHN SMITH"}}, 18) + "120\x1a",
+       {"JOHN", "SMITH", "9600", "", "120", 9600}},
+      {"wwiv", "7", Lines({{2, "JOHN SMITH"}, {15, "1"}}, 15) + "3600\x1a\r\n\r\n\r\n\r\n2400",
+       {"JOHN", "SMITH", "", "", "60", 0}},
+  });
+}
+
+// Whatever the BBS allows, a caller gets at most 9999 minutes: more would run past the 16 bits
+// of the time limit, or read as no number at all, and end his call at once.
+TEST(ParseDropFile, MinutesAllowedAtMost9999) {
+  const std::pair<const char*, const char*> chainSeconds[] = {
+      {"599940", "9999"},   {"599999", "9999"},  {"600000", "9999"}, {"1880000", "9999"},
+      {"1966020", "9999"},  {"2147483647", "9999"}, {"3600", "60"},
+  };
+  for (const auto& [seconds, minutes] : chainSeconds) {
+    SCOPED_TRACE(seconds);
+    EXPECT_EQ(ParseDropFile("7", Lines({{15, "1"}, {16, seconds}}, 20)).MinutesAllowed, minutes);
+  }
+  // The other layouts keep at most four digits (DORINFO1.DEF three).
+  const struct {
+    const char* bbsType;
+    std::string bytes;
+    const char* minutes;
+  } others[] = {
+      {"1", Lines({{12, "99999"}}, 12), "999"},
+      {"4", Lines({{5, "40000"}}, 5), "4000"},
+      {"5", Lines({{7, "32768"}}, 7), "3276"},
+      {"6", Lines({{19, "99999"}}, 19), "9999"},
+  };
+  for (const auto& c : others) {
+    SCOPED_TRACE(c.bbsType);
+    EXPECT_EQ(ParseDropFile(c.bbsType, c.bytes).MinutesAllowed, c.minutes);
+  }
+}
+
+// The line speed that programs the port: the whole speed where the drop file gives it, else what
+// its four characters stand for.
+TEST(CallerLineRate, WholeSpeedElseTheModemSpeedTheKeyBegins) {
+  const struct {
+    const char* connectSpeed;
+    int connectRate;
+    int rate;
+  } cases[] = {
+      {"1440", 14400, 14400}, {"2400", 2400, 2400},  {"1152", 115200, 115200},
+      {"1440", 0, 14400},     {"1920", 0, 19200},    {"3840", 0, 38400},
+      {"5760", 0, 57600},     {"1152", 0, 115200},   {"9600", 0, 9600},
+      {"2400", 0, 2400},      {" 300", 0, 300},      {"1300", 0, 1300},
+      {"0 BA", 0, 0},         {"", 0, 0},            {"Loca", 0, 0},
+      {"CONN", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.connectSpeed) + " / " + std::to_string(c.connectRate));
+    CallerInfoRecord caller;
+    caller.ConnectSpeed = c.connectSpeed;
+    caller.ConnectRate = c.connectRate;
+    EXPECT_EQ(CallerLineRate(caller), c.rate);
   }
 }
 

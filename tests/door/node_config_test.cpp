@@ -1,4 +1,4 @@
-#include "door/node_config.h"
+#include "runtime/node_config.h"
 
 #include <gtest/gtest.h>
 
@@ -50,22 +50,31 @@ TEST(ParseNodeConfig, LinesCutToTheirWidths) {
   }
 }
 
-TEST(LockedRateSpeed, TableThenConnectSpeedForNo) {
+TEST(ParseNodeConfig, CtrlZEndsTheFile) {
+  EXPECT_EQ(FieldsOf(ParseNodeConfig("COM1\r\nNO\r\n1 dorinfo1.def\r\na.ans\r\na.asc\r\n\r\n\r\n"
+                                     "My BBS\x1a")),
+            Config("COM1", "NO", "1", "dorinfo1.def", "a.ans", "a.asc", "My BBS"));
+  EXPECT_EQ(FieldsOf(ParseNodeConfig("COM1\r\n2400\x1a\r\n1 dorinfo1.def\r\n")),
+            Config("COM1", "2400", "", "", "", "", ""));
+}
+
+// The caller's rate is CallerLineRate's: 0 when the drop file gave no speed that is a number.
+TEST(LockedRateSpeed, TableThenCallerRateForNo) {
   const struct {
     const char* lockedRate;
-    const char* connectSpeed;
+    int callerRate;
     int speed;
   } cases[] = {
-      {"1200", "2400", 1200},   {"2400", "", 2400},       {"4800", "9600", 4800},
-      {"9600", "0 BA", 9600},   {"19200", "2400", 19200}, {"38400", "1440", 38400},
-      {"NO", "2400", 2400},     {"NO", "1440", 1440},     {"NO", " 300", 300},
-      {"NO", "0 BA", 0},        {"NO", "", 0},            {"NO", "Loca", 0},
-      {"14400", "2400", -1},    {"57600", "2400", -1},    {"no", "2400", -1},
-      {"", "2400", -1},         {"1200 ", "2400", -1},    {"NO ", "2400", -1},
+      {"1200", 2400, 1200},     {"2400", 0, 2400},         {"4800", 9600, 4800},
+      {"9600", 0, 9600},        {"19200", 2400, 19200},    {"38400", 14400, 38400},
+      {"NO", 2400, 2400},       {"NO", 14400, 14400},      {"NO", 300, 300},
+      {"NO", 57600, 57600},     {"NO", 115200, 65535},     {"NO", 0, -1},
+      {"14400", 2400, -1},      {"57600", 2400, -1},       {"no", 2400, -1},
+      {"", 2400, -1},           {"1200 ", 2400, -1},       {"NO ", 2400, -1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.lockedRate) + " / " + c.connectSpeed);
-    EXPECT_EQ(LockedRateSpeed(c.lockedRate, c.connectSpeed), c.speed);
+    SCOPED_TRACE(std::string(c.lockedRate) + " / " + std::to_string(c.callerRate));
+    EXPECT_EQ(LockedRateSpeed(c.lockedRate, c.callerRate), c.speed);
   }
 }
 

@@ -15,12 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "door/drop_file.h"
-#include "door/speed_file.h"
+#include "course/hole_file.h"
 #include "golf/ball_motion.h"
 #include "golf/hole_display.h"
-#include "golf/hole_file.h"
 #include "golf/stroke_play.h"
+#include "runtime/drop_file.h"
+#include "runtime/speed_file.h"
 #include "tests/harness/door_session.h"
 
 inline std::string_view FixtureCode(char c) {

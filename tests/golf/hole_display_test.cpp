@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "golf/cell_look.h"
+#include "course/cell_look.h"
 #include "platform/ansi_screen.h"
 #include "platform/text_file.h"
 #include "tests/golf/fixture_hole.h"
@@ -36,7 +36,7 @@ AnsiScreen ExpectedHole() {
     for (int col = kFirstHoleCol; col <= kLastHoleCol; ++col)
       if (const CellLookRow* look = FindCellLook(CellCode(col, row))) {
         AnsiPiece cell;
-        cell.AddLongForm(*look, col, row);
+        AddLongForm(cell, *look, {col, row});
         screen.Feed(cell.View());
       }
   return screen;
@@ -70,7 +70,7 @@ TEST(CellLook, EveryCodeHasOneLookAndOthersNone) {
     EXPECT_EQ(FindCellLook(none), nullptr) << none;
   }
   AnsiPiece text;
-  text.AddLongForm(*FindCellLook("T1"), 7, 12);
+  AddLongForm(text, *FindCellLook("T1"), {7, 12});
   EXPECT_EQ(text.View(), E + "1;32;42m" + E + "12;7H\x15");
 }
 

@@ -1,4 +1,4 @@
-#include "golf/hole_file.h"
+#include "course/hole_file.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +138,25 @@ TEST_F(HoleFileTest, DamagedFilesReadAsFarAsTheyGo) {
   door_.WriteFile("course2.002", "");
   ASSERT_TRUE(ReadHoleFile("2", "2", header));
   EXPECT_EQ(header.CourseName, "");
+  EXPECT_EQ(CellCode(2, 2), "");
+}
+
+TEST_F(HoleFileTest, CtrlZEndsTheFile) {
+  // The grid stops at the Ctrl-Z on row 3; rows after it read as missing lines.
+  door_.WriteFile("course2.001", "Ends:2:1:4\r\n" + GridLine("#") + "\r\n" + GridLine("~").substr(0, 6) +
+                                     "\x1a\r\n" + GridLine("#") + "\r\n");
+  HoleHeader header;
+  ASSERT_TRUE(ReadHoleFile("2", "1", header));
+  EXPECT_EQ(CellCode(2, 2), "WL");
+  EXPECT_EQ(CellCode(4, 3), "GR");
+  EXPECT_EQ(CellCode(5, 3), "");
+  EXPECT_EQ(CellCode(2, 4), "");
+
+  door_.WriteFile("course2.002", "Ends:2:2:4\x1a\r\n" + GridLine("#") + "\r\n");
+  ASSERT_TRUE(ReadHoleHeader("2", "2", header));
+  EXPECT_EQ(header.ParText, "4");
+  ASSERT_TRUE(ReadHoleFile("2", "2", header));
+  EXPECT_EQ(header.ParText, "4");
   EXPECT_EQ(CellCode(2, 2), "");
 }
 

@@ -1,5 +1,9 @@
 #include "records/bulletins.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -7,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "door/node_config.h"
 #include "platform/ansi_screen.h"
+#include "runtime/node_config.h"
 #include "tests/harness/game_directory.h"
 
 namespace {
@@ -129,6 +133,40 @@ TEST_F(BulletinsTest, ABulletinThatCannotBeCreatedIsSkipped) {
   WriteBulletins();
   EXPECT_EQ(game_.Read("VuZori.ans"),
             BannerBytes() + AnsiRow(12, "Pine Valley", "Ann Smith", "38") + kAnsiEnd);
+}
+
+// A bulletin linked into the BBS's own directory stays linked: the BBS shows the new one.
+TEST_F(BulletinsTest, BulletinPathsThatAreLinksKeepTheirLinks) {
+  namespace fs = std::filesystem;
+  game_.Write("Course1.dat", Crlf({"Pine Valley", "Ann Smith  38"}));
+  game_.Write("bbs/display/BULL1.ANS", "the old bulletin");
+  fs::create_symlink(game_.Path() + "/bbs/display/BULL1.ANS", "VuZori.ans");
+  fs::create_symlink("../bbs/BULL1.ASC", "bulletins/VuZori.asc");  // nothing there yet
+  WriteBulletins();
+  EXPECT_TRUE(fs::is_symlink("VuZori.ans"));
+  EXPECT_TRUE(fs::is_symlink("bulletins/VuZori.asc"));
+  EXPECT_EQ(game_.Read("bbs/display/BULL1.ANS"),
+            BannerBytes() + AnsiRow(12, "Pine Valley", "Ann Smith", "38") + kAnsiEnd);
+  EXPECT_EQ(game_.Read("bbs/BULL1.ASC"),
+            kAsciiHead + Crlf({"   Pine Valley              Ann Smith                  38"}) +
+                kAsciiEnd);
+}
+
+// A node killed while it wrote a bulletin leaves its temporary file; another node may be
+// writing one at this moment, so only those a minute old go.
+TEST_F(BulletinsTest, LeftoversOfKilledNodesGoWhenAMinuteOld) {
+  const std::string old[] = {".VuZori.ans.k1LLed", "bulletins/.VuZori.asc.k1LLed"};
+  const std::string fresh[] = {".VuZori.ans.wr1tes", "bulletins/.VuZori.asc.wr1tes"};
+  for (const std::string& name : old) {
+    game_.Write(name, "half a bulletin");
+    const timespec minuteAgo[2] = {{::time(nullptr) - 61, 0}, {::time(nullptr) - 61, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), minuteAgo, 0), 0);
+  }
+  for (const std::string& name : fresh) game_.Write(name, "being written");
+  WriteBulletins();
+  for (const std::string& name : old) EXPECT_FALSE(game_.Has(name)) << name;
+  for (const std::string& name : fresh) EXPECT_TRUE(game_.Has(name)) << name;
+  EXPECT_EQ(game_.Read("VuZori.ans"), BannerBytes() + kAnsiEnd);
 }
 
 TEST(BulletinBannerTest, PartsSaveAndRestoreTheCursorWithinTheSizeLimit) {

@@ -1,8 +1,12 @@
 #include "records/record_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +19,8 @@
 
 #include <gtest/gtest.h>
 
-#include "door/drop_file.h"
+#include "platform/linux_platform.h"
+#include "runtime/drop_file.h"
 #include "tests/harness/game_directory.h"
 
 namespace {
@@ -261,6 +266,174 @@ TEST_F(RecordFileTest, GamesFinishedTogetherOnSeveralNodesAreAllKept) {
     }
     ASSERT_EQ(game_.Read("Course1.dat"), expected) << "trial " << trial;
   }
+}
+
+// The player name of the records: the spaces of the drop file's name fields do not reach it.
+TEST(CallerFullNameTest, OneSpaceBetweenWordsAndNoneAround) {
+  const struct {
+    const char* first;
+    const char* last;
+    const char* full;
+  } cases[] = {
+      {"Ann", "Smith", "Ann Smith"},      {"MARGUERITE", "", "MARGUERITE"},
+      {"", "CHER", "CHER"},               {"  Ann ", " Smith  ", "Ann Smith"},
+      {"Mary", "Ann   Lee", "Mary Ann Lee"}, {"", "", ""},
+      {" ", "   ", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.first + "' '" + c.last + "'");
+    CallerInfo.FirstName = c.first;
+    CallerInfo.LastName = c.last;
+    EXPECT_EQ(CallerFullName(), c.full);
+  }
+  CallerInfo = CallerInfoRecord{};
+}
+
+// PCBOARD.SYS with a name of one word gives no last name. His game must keep its score: the
+// next update, by anyone, reads it back, and his best game shows.
+TEST_F(RecordFileTest, AOneWordNameKeepsItsGame) {
+  std::string pcboard(128, ' ');
+  pcboard.replace(10, 4, "9600");
+  pcboard.replace(14, 10, "MARGUERITE");
+  pcboard.replace(56, 2, "-1");
+  const CallerInfoRecord marguerite = ParseDropFile("2", pcboard);
+  ASSERT_EQ(marguerite.LastName, "");
+
+  CallerInfo = marguerite;
+  UpdateRecords("1", 9);
+  SetCaller("Bob", "Jones");
+  UpdateRecords("1", 14);
+  EXPECT_EQ(game_.Read("Course1.dat"), Crlf({"Pine Valley", "MARGUERITE  9", "Bob Jones  14"}));
+  CallerInfo = marguerite;
+  LoadCallerBest("1");
+  EXPECT_EQ(CallerBest, "9");
+}
+
+TEST_F(RecordFileTest, CtrlZEndsTheRecordFile) {
+  game_.Write("Course1.dat", "Pine Valley\r\nAl  9\x1a\r\nBo  3\r\n");
+  SetCaller("Al", "");
+  LoadCallerBest("1");
+  EXPECT_EQ(CallerBest, "9");
+  SetCaller("Ann", "Smith");
+  UpdateRecords("1", 30);
+  EXPECT_EQ(game_.Read("Course1.dat"), Crlf({"Pine Valley", "Al  9", "Ann Smith  30"}));
+}
+
+// The sysop keeps the record files elsewhere and links them into the game directory.
+TEST_F(RecordFileTest, ARecordFileThatIsALinkStaysALink) {
+  game_.Write("shared/records/Course1.dat", Crlf({"Pine Valley", "Al  30"}));
+  std::filesystem::create_symlink("shared/records/Course1.dat", "Course1.dat");
+  UpdateRecords("1", 40);
+  EXPECT_TRUE(std::filesystem::is_symlink("Course1.dat"));
+  EXPECT_EQ(game_.Read("shared/records/Course1.dat"),
+            Crlf({"Pine Valley", "Al  30", "Ann Smith  40"}));
+  LoadCallerBest("1");
+  EXPECT_EQ(CallerBest, "40");
+}
+
+// Under the lock no other node can be writing the record file: whatever temporary files lie
+// beside it are what killed nodes left, however new.
+TEST_F(RecordFileTest, TheNodeHoldingTheLockRemovesLeftovers) {
+  game_.Write("Course1.dat", Crlf({"Pine Valley", "Al  30"}));
+  game_.Write(".Course1.dat.k1LLed", "Pine Valley\r\nBo  3");
+  game_.Write(".Course2.dat.k1LLed", "another course's, left alone here");
+  UpdateRecords("1", 40);
+  EXPECT_FALSE(game_.Has(".Course1.dat.k1LLed"));
+  EXPECT_TRUE(game_.Has(".Course2.dat.k1LLed"));
+  EXPECT_EQ(game_.Read("Course1.dat"), Crlf({"Pine Valley", "Al  30", "Ann Smith  40"}));
+}
+
+// This process holds the record lock as another node would; a child process, a node on the
+// Linux platform, finishes its round and waits for the lock. The BBS then signals the child.
+class RecordLockWait : public RecordFileTest {
+ protected:
+  static constexpr int kRecorded = 3;  // the child's exit code when UpdateRecords returned
+
+  void SetUp() override {
+    RecordFileTest::SetUp();
+    game_.Write("Course1.dat", before_);
+    held_ = ::open("Course1.lck", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(held_, 0);
+    ASSERT_EQ(::flock(held_, LOCK_EX), 0);
+  }
+  void TearDown() override {
+    if (held_ >= 0) ::close(held_);
+    if (child_ > 0) {
+      ::kill(child_, SIGKILL);
+      ::waitpid(child_, nullptr, 0);
+    }
+    RecordFileTest::TearDown();
+  }
+
+  // Starts the waiting node and returns once it has opened the lock file to wait for it.
+  void StartWaitingNode() {
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, "Course1.lck", IN_OPEN), 0);
+    std::fflush(nullptr);
+    child_ = ::fork();
+    ASSERT_GE(child_, 0);
+    if (child_ == 0) {
+      ::close(held_);  // the lock is this process's, not the node's
+      // Started by a BBS: no terminal.
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, STDIN_FILENO);
+      ::dup2(null, STDOUT_FILENO);
+      static LinuxPlatform platform;
+      platform.Start();
+      InstallPlatform(&platform);
+      UpdateRecords("1", 20);
+      ::_exit(kRecorded);
+    }
+    pollfd opened{watch, POLLIN, 0};
+    ASSERT_EQ(::poll(&opened, 1, kPatienceMs), 1) << "the node never came to the lock";
+    ::close(watch);
+  }
+
+  // Waits for the child to end, at most kPatienceMs; -1 when it is still running.
+  int ChildStatus() {
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child_, 0));
+    pollfd ended{pidfd, POLLIN, 0};
+    const bool done = ::poll(&ended, 1, kPatienceMs) == 1;
+    ::close(pidfd);
+    if (!done) return -1;
+    int status = 0;
+    ::waitpid(child_, &status, 0);
+    child_ = -1;
+    return status;
+  }
+
+  void ReleaseLock() {
+    ::close(held_);
+    held_ = -1;
+  }
+
+  static constexpr int kPatienceMs = 10000;
+  const std::string before_ = Crlf({"Pine Valley", "Al  30"});
+  int held_ = -1;
+  pid_t child_ = -1;
+};
+
+TEST_F(RecordLockWait, SigtermEndsTheWait) {
+  StartWaitingNode();
+  ASSERT_EQ(::kill(child_, SIGTERM), 0);
+  const int status = ChildStatus();
+  ASSERT_NE(status, -1) << "still waiting for the lock after SIGTERM";
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(game_.Read("Course1.dat"), before_);
+}
+
+// A hang-up waits for the lock: the finished game is recorded first.
+TEST_F(RecordLockWait, AHangUpWaitsAndTheGameIsRecorded) {
+  StartWaitingNode();
+  ASSERT_EQ(::kill(child_, SIGHUP), 0);
+  ReleaseLock();
+  const int status = ChildStatus();
+  ASSERT_NE(status, -1);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kRecorded);
+  EXPECT_EQ(game_.Read("Course1.dat"), Crlf({"Pine Valley", "Ann Smith  20", "Al  30"}));
 }
 
 }  // namespace

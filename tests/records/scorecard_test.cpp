@@ -3,11 +3,11 @@
 
 #include <filesystem>
 
-#include "door/clock.h"
-#include "door/drop_file.h"
-#include "golf/hole_file.h"
+#include "course/hole_file.h"
 #include "golf/round.h"
 #include "records/scorecard.h"
+#include "runtime/clock.h"
+#include "runtime/drop_file.h"
 #include "tests/harness/door_session.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "door/clock.h"
-#include "door/drop_file.h"
-#include "door/terminal.h"
 #include "platform/ansi_screen.h"
+#include "runtime/clock.h"
+#include "runtime/drop_file.h"
+#include "runtime/terminal.h"
 #include "serial/uart_driver.h"
 #include "tests/harness/door_session.h"
 

@@ -44,6 +44,109 @@ TEST(DoorStart, MissingDropFileShowsErrorTwo) {
   EXPECT_TRUE(door.CallerBytes().empty());
 }
 
+// A BBS that starts the door without a terminal keeps its standard error in a log: each error
+// is also one plain line there, and the local screen shows it as before.
+TEST(DoorStart, StartErrorsAreAlsoOneLineOnStandardError) {
+  {
+    DoorSession door;
+    ::testing::internal::CaptureStderr();
+    SessionResult result = door.Run();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Error #1...\"Tevoran1.cfg\" bad or missing! Please check for Tevoran1.cfg in the "
+              "current path and/or run \"Setwick.exe\" first.\n");
+    EXPECT_TRUE(result.ended);
+    ExpectRow(door, 2, "for Tevoran1.cfg in the current path and/or run \"Setwick.exe\" first.");
+  }
+  {
+    DoorSession door;
+    door.WriteConfig("6", "nowhere/door.sys");
+    ::testing::internal::CaptureStderr();
+    SessionResult result = door.Run();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Error #2 - nowhere/door.sys invalid or missing. Please check path given in "
+              "Setwick.exe\n");
+    EXPECT_EQ(result.exitCode, 0);
+    ExpectRow(door, 1, "Error #2 - nowhere/door.sys invalid or missing. ");
+  }
+}
+
+// A DOS BBS ends its drop file with Ctrl-Z right after the minutes.
+TEST(DoorStart, DropFileEndingInCtrlZGivesItsMinutes) {
+  DoorSession door;
+  door.SetClock(10, 0);
+  door.WriteConfig("1", "DORINFO1.DEF");
+  door.WriteFile("DORINFO1.DEF", "BBS\r\nSYS\r\nOP\r\nCOM0\r\n0 BAUD,N,8,1\r\n0\r\nAnn\r\nSmith\r\n"
+                                 "TOWN\r\n1\r\n100\r\n60\x1a");
+  door.AtWait([&] { EXPECT_EQ(door.Text(25, 26, 22), "Time Remaining: 58    "); });
+  EXPECT_FALSE(door.Run().ended);
+}
+
+// A BBS that gives a huge time left (32767 minutes here, which the time limit's 16 bits cannot
+// hold past any minute of the day): the caller gets 9999.
+TEST(DoorStart, HugeTimeLeftIsCapped) {
+  DoorSession door;
+  door.SetClock(23, 59);
+  door.WriteConfig("7", "CHAIN.TXT");
+  std::string chain = "1\r\nAnn Smith\r\n";
+  for (int line = 3; line <= 13; ++line) chain += "\r\n";
+  chain += "1\r\n0\r\n1966020.00\r\n\r\n\r\n\r\n0\r\n";
+  door.WriteFile("CHAIN.TXT", chain);
+  door.AtWait([&] {
+    EXPECT_EQ(door.Text(13, 18, 13), "Please select");
+    EXPECT_EQ(door.Text(25, 26, 22), "Time Remaining: 9997  ");
+  });
+  EXPECT_FALSE(door.Run().ended);
+}
+
+// The port is programmed for the caller's whole speed where his drop file gives it, for what
+// the four characters of the speed stand for where it gives only those, and not at all where it
+// gives no speed that is a number. A locked rate wins. The UART starts at divisor 12 (9600).
+TEST(DoorStart, PortSpeedFromTheWholeConnectSpeed) {
+  const std::string dorinfoHead = "BBS\r\nSYS\r\nOP\r\nCOM1\r\n";
+  const std::string dorinfoTail = ",N,8,1\r\n0\r\nAnn\r\nSmith\r\nTOWN\r\n1\r\n100\r\n60\r\n";
+  auto doorSys = [](const std::string& speed) {
+    std::string file = "COM1:\r\n" + speed + "\r\n";
+    for (int line = 3; line <= 9; ++line) file += "\r\n";
+    return file + "Ann Smith\r\n";
+  };
+  std::string pcboard(128, ' ');
+  pcboard.replace(10, 4, "1440");
+  pcboard.replace(14, 9, "ANN SMITH");
+  pcboard.replace(56, 2, "-1");
+  const struct {
+    const char* name;
+    const char* lockedRate;
+    const char* bbsType;
+    const char* dropFile;
+    std::string bytes;
+    int divisor;
+  } cases[] = {
+      {"14400 from DORINFO1.DEF", "NO", "1", "DORINFO1.DEF", dorinfoHead + "14400 BAUD" + dorinfoTail, 8},
+      {"2400", "NO", "1", "DORINFO1.DEF", dorinfoHead + "2400 BAUD" + dorinfoTail, 48},
+      {"38400", "NO", "1", "DORINFO1.DEF", dorinfoHead + "38400 BAUD" + dorinfoTail, 3},
+      {"115200", "NO", "1", "DORINFO1.DEF", dorinfoHead + "115200 BAUD" + dorinfoTail, 1},
+      {"57600 from DOOR.SYS", "NO", "6", "DOOR.SYS", doorSys("57600"), 2},
+      {"speed code 4 of CALLINFO.BBS", "NO", "4", "CALLINFO.BBS", "ANN SMITH\r\n4\r\n", 6},
+      {"PCBOARD.SYS keeps four characters", "NO", "2", "PCBOARD.SYS", pcboard, 8},
+      {"no number", "NO", "6", "DOOR.SYS", doorSys("CONNECT"), 12},
+      {"no drop file read", "NO", "8", "DOOR.SYS", "", 12},
+      {"locked at 2400", "2400", "1", "DORINFO1.DEF", dorinfoHead + "14400 BAUD" + dorinfoTail, 48},
+      {"a locked rate not listed", "14400", "1", "DORINFO1.DEF",
+       dorinfoHead + "2400 BAUD" + dorinfoTail, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorSession door;
+    door.WriteFile("tevoran1.cfg", std::string("COM1\r\n") + c.lockedRate + "\r\n" + c.bbsType +
+                                       " " + c.dropFile + "\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n"
+                                       "\r\nBoard\r\n");
+    door.WriteFile(c.dropFile, c.bytes);
+    door.AtWait([&] { EXPECT_EQ(door.Text(13, 18, 13), "Please select"); });
+    EXPECT_FALSE(door.Run().ended);
+    EXPECT_EQ(door.Platform().Uart().Divisor(), c.divisor);
+  }
+}
+
 TEST(DoorStart, ColourTestAcceptsLowerCaseYes) {
   DoorSession door;
   door.LocalCaller("Ann", "Smith", 60, "0");
@@ -75,6 +178,18 @@ TEST(DoorStart, ColourTestAnsweredNoEndsSilently) {
   ASSERT_TRUE(result.ended);
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(door.Text(6, 1, 46), "[N]o - Abort the game and go back to the board");
+}
+
+// Only "0" means no ANSI: every other flag goes straight to the menu.
+TEST(DoorStart, ColourTestOnlyForGraphicsFlagZero) {
+  for (const char* flag : {"2", "N", " ", "Y"}) {
+    SCOPED_TRACE(std::string("flag '") + flag + "'");
+    DoorSession door;
+    door.LocalCaller("Ann", "Smith", 60, flag);
+    door.AtWait([&] { EXPECT_EQ(door.Text(13, 18, 13), "Please select"); });
+    EXPECT_FALSE(door.Run().ended);
+    EXPECT_EQ(door.Platform().ConsoleBytes().find("Can you see these colors?"), std::string::npos);
+  }
 }
 
 TEST(MainMenu, ShowsSelectionBoxMenuAndStatusBar) {

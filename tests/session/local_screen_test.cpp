@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "door/clock.h"
+#include "runtime/clock.h"
 #include "tests/harness/door_session.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Output to both screens and keys from both sides, on the test platform with a remote caller.
 #include <gtest/gtest.h>
 
-#include "door/drop_file.h"
-#include "door/terminal.h"
+#include "runtime/drop_file.h"
+#include "runtime/terminal.h"
 #include "serial/uart_driver.h"
 #include "tests/harness/door_session.h"
 

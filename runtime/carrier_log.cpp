@@ -1,11 +1,11 @@
-#include "door/carrier_log.h"
+#include "runtime/carrier_log.h"
 
 #include <string>
 
-#include "door/clock.h"
-#include "door/drop_file.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
+#include "runtime/drop_file.h"
+#include "runtime/time_text.h"
 
 namespace {
 constexpr const char* kLogFile = "tevoran.log";

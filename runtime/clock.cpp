@@ -1,13 +1,13 @@
-#include "door/clock.h"
+#include "runtime/clock.h"
 
 #include <cstdio>
 
-#include "door/carrier_log.h"
-#include "door/drop_file.h"
-#include "door/field_text.h"
-#include "door/terminal.h"
 #include "platform/ansi_screen.h"
 #include "platform/platform.h"
+#include "runtime/carrier_log.h"
+#include "runtime/drop_file.h"
+#include "runtime/field_text.h"
+#include "runtime/terminal.h"
 #include "serial/uart_driver.h"
 
 int16_t TimeLimit = 0;
@@ -75,11 +75,6 @@ void WriteRuns(const StatusRun (&runs)[N], int row) {
   for (const StatusRun& run : runs) col = WriteRun(run.col ? run.col : col, row, run.fg, run.text);
 }
 
-std::string TwoDigits(int value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d", value);
-  return text;
-}
 
 std::string BaudText() {
   if (IsLocalMode()) return "Local";
@@ -100,21 +95,6 @@ void GiveWarning(const TimeWarning& warning) {
 }
 
 }  // namespace
-
-std::string TimeDigits() {
-  WallClock now = Now();
-  return TwoDigits(now.hour) + TwoDigits(now.minute);
-}
-
-std::string TimeText() {
-  WallClock now = Now();
-  return TwoDigits(now.hour) + ":" + TwoDigits(now.minute);
-}
-
-std::string DateText() {
-  WallClock now = Now();
-  return TwoDigits(now.month) + "-" + TwoDigits(now.day) + "-" + std::to_string(now.year);
-}
 
 void SetTimeLimit() {
   std::string digits = TimeDigits();

@@ -1,4 +1,4 @@
-#include "door/field_text.h"
+#include "runtime/field_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,6 +8,7 @@
 std::vector<std::string> TextLines(std::string_view bytes, std::size_t maxLength,
                                    std::size_t maxLines) {
   std::vector<std::string> lines;
+  bytes = TextPart(bytes);
   std::size_t position = 0;
   while (position < bytes.size() && lines.size() < maxLines)
     lines.emplace_back(NextLine(bytes, position, maxLength));

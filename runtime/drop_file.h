@@ -9,13 +9,22 @@ struct CallerInfoRecord {
   std::string ConnectSpeed;    // first four characters of the speed; "0 BA" is a local login
   std::string GraphicsFlag;    // "0": no ANSI
   std::string MinutesAllowed;  // digits, read as an integer (anything else counts as 0)
-  // The whole connect speed in bits per second where the drop file gives more than the four
-  // characters of ConnectSpeed (38400, 57600, 115200); 0 where it does not, and for a local login.
-  // Only the choice of animation pauses looks at it.
+  // The whole connect speed in bits per second where the drop file gives it ("14400 BAUD" in
+  // DORINFO1.DEF, where ConnectSpeed keeps "1440"); 0 where it gives only four characters
+  // (PCBOARD.SYS), none that is a number, or a local login.
   int ConnectRate = 0;
 };
 
 extern CallerInfoRecord CallerInfo;
+
+// The most minutes a caller is given, whatever his BBS allows: the time limit then stays a
+// minute of a day or a few after it, well inside its 16 bits.
+constexpr int kMaxMinutesAllowed = 9999;
+
+// The caller's line speed in bits per second: ConnectRate where the drop file gave the whole
+// speed, else the modem speed that the four characters of ConnectSpeed begin ("1440" is 14400,
+// "1152" 115200); 0 for a local login or a speed that is no number.
+int CallerLineRate(const CallerInfoRecord& caller);
 
 // Cuts the fields of drop-file type `bbsType` ("1" to "7") out of the file's bytes. Any other
 // type gives an empty record.

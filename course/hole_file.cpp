@@ -1,4 +1,4 @@
-#include "golf/hole_file.h"
+#include "course/hole_file.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "door/speed_file.h"
+#include "runtime/speed_file.h"
 
 #include <cstdlib>
 #include <span>
 
-#include "door/drop_file.h"
-#include "door/field_text.h"
 #include "platform/text_file.h"
+#include "runtime/drop_file.h"
+#include "runtime/field_text.h"
 
 int16_t BallDelay = 0;
 int16_t BarDelay = 0;
@@ -40,28 +40,6 @@ constexpr DefaultDelays kDefaults[] = {
     {"0 BA", kLocalRate, 50, 80},
 };
 
-// Connect speeds as modems report them. ConnectSpeed keeps only the first four characters, so
-// "1440" is 14400 and "1152" is 115200: a key stands for the slowest of these it begins.
-constexpr int kModemRates[] = {300,   600,   1200,  2400,  4800,  7200,  9600,
-                               12000, 14400, 16800, 19200, 21600, 24000, 26400,
-                               28800, 31200, 33600, 38400, 57600, 76800, 115200};
-
-int RateOfKey(const std::string& key) {
-  int value = IntegerValue(key);
-  if (value <= 0) return kLocalRate;
-  std::string digits = key.substr(key.find_first_not_of(' '));
-  for (int rate : kModemRates)
-    if (std::to_string(rate).starts_with(digits)) return rate;
-  return value;
-}
-
-// The caller's speed for a ConnectSpeed that no row lists: the full rate where the drop file
-// gave one, else what the key stands for; kLocalRate when it is no speed at all.
-int CallerRate() {
-  if (CallerInfo.ConnectRate > 0) return CallerInfo.ConnectRate;
-  return RateOfKey(CallerInfo.ConnectSpeed);
-}
-
 // The row for the caller's ConnectSpeed: its own, else the modem row of the nearest speed (the
 // faster on a tie), else the local row. A speed no row lists would otherwise leave the pauses at
 // zero, and the strength bar would fly past too fast to stop.
@@ -72,7 +50,7 @@ const Row& ChooseRow(std::span<const Row> rows) {
     if (CallerInfo.ConnectSpeed == row.connectSpeed) return row;
     if (row.rate == kLocalRate) local = &row;
   }
-  int rate = CallerRate();
+  int rate = CallerLineRate(CallerInfo);
   if (rate == kLocalRate) return *local;
   const Row* nearest = nullptr;
   for (const Row& row : rows) {

@@ -4,10 +4,8 @@
 #include <string>
 #include <string_view>
 
-extern const std::string CSI;  // ESC "["
+#include "platform/ansi_text.h"
 
-// CSI row ";" col "H": the cursor to (col, row), row first as ANSI wants it.
-std::string CursorTo(int row, int col);
 extern char LastKey;           // last key read, upper-cased; NUL for the first byte of a two-byte key
 extern std::string ExtendedKey;  // second byte of the last local two-byte key; empty at start
 extern int IdleMinutes;
@@ -24,8 +22,5 @@ void GetKeyPlain();
 
 // A key byte upper-cased as the menus compare it: letters a-z only.
 char UpperKey(uint8_t key);
-
-// Error-path tones: 1800 Hz then 1400 Hz, 75 ms each.
-void ErrorTones();
 
 void ResetTerminal();

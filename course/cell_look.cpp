@@ -1,8 +1,5 @@
-#include "golf/cell_look.h"
+#include "course/cell_look.h"
 
-#include <algorithm>
-
-#include "door/terminal.h"
 
 // A split cell is a half block (code 220 lower, 223 upper) in one terrain's colour over the other
 // terrain's background. Slopes are triangles pointing downhill; the tunnel glyph, code 21, is
@@ -37,32 +34,6 @@ const CellLookRow* FindCellLook(std::string_view code) {
   return nullptr;
 }
 
-AnsiPiece& AnsiPiece::Add(std::string_view text) {
-  std::size_t count = std::min(text.size(), Room());
-  std::copy_n(text.data(), count, bytes_.data() + size_);
-  size_ += count;
-  return *this;
-}
-
-AnsiPiece& AnsiPiece::AddNumber(int value) {
-  char digits[12];
-  std::size_t count = 0;
-  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) Add('-');
-  while (count > 0) Add(digits[--count]);
-  return *this;
-}
-
-AnsiPiece& AnsiPiece::AddColour(std::string_view colour) { return Add(CSI).Add(colour); }
-
-AnsiPiece& AnsiPiece::AddPosition(int col, int row) {
-  return Add(CSI).AddNumber(row).Add(';').AddNumber(col).Add('H');
-}
-
-AnsiPiece& AnsiPiece::AddLongForm(const CellLookRow& look, int col, int row) {
-  return AddColour(look.Colour).AddPosition(col, row).Add(look.Glyph);
+void AddLongForm(AnsiPiece& text, const CellLookRow& look, CellPosition cell) {
+  text.AddColour(look.Colour).AddPosition(cell.row, cell.col).Add(look.Glyph);
 }

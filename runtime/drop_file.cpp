@@ -1,15 +1,15 @@
-#include "door/drop_file.h"
+#include "runtime/drop_file.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <span>
 
-#include "door/field_text.h"
-#include "door/node_config.h"
-#include "door/terminal.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
+#include "runtime/error_tones.h"
+#include "runtime/field_text.h"
+#include "runtime/node_config.h"
 
 CallerInfoRecord CallerInfo;
 
@@ -118,6 +118,12 @@ constexpr SpeedCodeRow kSpeedCodes[] = {
 };
 
 const std::string kLocalSpeed = "0 BA";
+
+// Connect speeds as modems report them. ConnectSpeed keeps only the first four characters, so
+// "1440" is 14400 and "1152" is 115200: a key stands for the slowest of these it begins.
+constexpr int kModemRates[] = {300,   600,   1200,  2400,  4800,  7200,  9600,
+                               12000, 14400, 16800, 19200, 21600, 24000, 26400,
+                               28800, 31200, 33600, 38400, 57600, 76800, 115200};
 
 DropFields CutFields(std::span<const LayoutRow> rows, std::string_view fileBytes) {
   DropFields fields;
@@ -260,7 +266,9 @@ void FinishWildcat3(const DropFields& fields, CallerInfoRecord& info) {
 void FinishWwiv(const DropFields& fields, CallerInfoRecord& info) {
   SplitAtFirstSpace(fields.FullName, 25, info);
   info.GraphicsFlag = fields.GraphicsFlag;
-  info.MinutesAllowed = std::to_string(WholeSeconds(fields.Seconds) / 60);
+  // The other layouts give at most four digits; seconds can stand for any number of minutes.
+  info.MinutesAllowed =
+      std::to_string(std::min<int64_t>(WholeSeconds(fields.Seconds) / 60, kMaxMinutesAllowed));
   info.ConnectSpeed = fields.RemoteFlag == "0" ? kLocalSpeed : fields.ConnectSpeed;
   info.ConnectRate = LeadingRate(fields.SpeedText);
 }
@@ -312,7 +320,9 @@ bool ReadDropFileBytes(const std::string& path, std::string& bytes) {
   LocalWrite(1, 1, 15, 0, first);
   // A long path wraps the first line; the second goes below all of it.
   int secondRow = 1 + static_cast<int>((first.size() + 79) / 80);
-  LocalWrite(1, secondRow, 15, 0, "Please check path given in Setwick.exe");
+  const std::string second = "Please check path given in Setwick.exe";
+  LocalWrite(1, secondRow, 15, 0, second);
+  WriteErrorLine(first + second);
   EndProgram(0);
 }
 
@@ -335,6 +345,17 @@ void ReadDropFile() {
   std::string bytes;
   if (!ReadDropFileBytes(NodeConfig.DropFilePath, bytes)) DropFileError();
   CallerInfo = ParseDropFile(NodeConfig.BbsType, bytes);
+}
+
+int CallerLineRate(const CallerInfoRecord& caller) {
+  if (caller.ConnectSpeed == kLocalSpeed) return 0;
+  if (caller.ConnectRate > 0) return caller.ConnectRate;
+  const int value = IntegerValue(caller.ConnectSpeed);
+  if (value <= 0) return 0;
+  const std::string digits = caller.ConnectSpeed.substr(caller.ConnectSpeed.find_first_not_of(' '));
+  for (int rate : kModemRates)
+    if (std::to_string(rate).starts_with(digits)) return rate;
+  return value;
 }
 
 bool IsLocalMode() { return CallerInfo.ConnectSpeed == kLocalSpeed; }

@@ -1,12 +1,11 @@
-#include "door/terminal.h"
+#include "runtime/terminal.h"
 
-#include "door/carrier_log.h"
-#include "door/clock.h"
-#include "door/drop_file.h"
 #include "platform/platform.h"
+#include "runtime/carrier_log.h"
+#include "runtime/clock.h"
+#include "runtime/drop_file.h"
 #include "serial/uart_driver.h"
 
-const std::string CSI = "\x1b[";
 char LastKey = 0;
 std::string ExtendedKey;
 int IdleMinutes = 0;
@@ -46,10 +45,6 @@ bool WaitForKey() {
 
 }  // namespace
 
-std::string CursorTo(int row, int col) {
-  return CSI + std::to_string(row) + ";" + std::to_string(col) + "H";
-}
-
 char UpperKey(uint8_t key) {
   return (key >= 'a' && key <= 'z') ? static_cast<char>(key - 'a' + 'A') : static_cast<char>(key);
 }
@@ -69,11 +64,6 @@ void GetKey() {
 }
 
 void GetKeyPlain() { WaitForKey(); }
-
-void ErrorTones() {
-  Tone(1800, 75);
-  Tone(1400, 75);
-}
 
 void ResetTerminal() {
   LastKey = 0;

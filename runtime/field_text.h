@@ -12,7 +12,7 @@ int IntegerValue(std::string_view text);
 
 // The first maxLines lines of a file's bytes as the door's readers take them: ended by LF or
 // CR LF, the last one possibly without an end, each cut to at most maxLength bytes (the rest of a
-// longer line is skipped, it never becomes a line of its own).
+// longer line is skipped, it never becomes a line of its own). A Ctrl-Z ends the text.
 std::vector<std::string> TextLines(std::string_view bytes, std::size_t maxLength,
                                    std::size_t maxLines);
 

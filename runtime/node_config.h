@@ -19,8 +19,10 @@ extern std::string NodeNumber;  // first command-line parameter, "1" without one
 // Fills NodeConfig from the lines of the file (missing lines read as empty).
 NodeConfigRecord ParseNodeConfig(const std::string& fileBytes);
 
-// The speed SetSpeed is given for a locked rate; -1 leaves the port's speed as it was.
-int LockedRateSpeed(const std::string& lockedRate, const std::string& connectSpeed);
+// The speed SetSpeed is given for a locked rate, compared as exact text; "NO" follows the
+// caller's line speed in bits per second (CallerLineRate), and a caller of no known speed, as
+// any other locked rate, gives -1: the port's speed stays as it was.
+int LockedRateSpeed(const std::string& lockedRate, int callerRate);
 
 // Reads the node configuration (Error #1 when it is missing), the drop file, and in remote mode
 // opens and programs the COM port.

@@ -15,6 +15,13 @@ constexpr int kHoleColumns = kLastHoleCol - kFirstHoleCol + 1;  // 48
 constexpr int kHoleRows = kLastHoleRow - kFirstHoleRow + 1;     // 18
 constexpr std::size_t kCellCodeLength = 2;
 
+// A cell of the hole by the screen column and row it is drawn at.
+struct CellPosition {
+  int col = 0;
+  int row = 0;
+  bool operator==(const CellPosition&) const = default;
+};
+
 // One code as read: at most two characters, shorter or empty where a grid line was short.
 struct CellCodeText {
   std::array<char, kCellCodeLength> text{};

@@ -1,12 +1,13 @@
-#include "door/node_config.h"
+#include "runtime/node_config.h"
 
+#include <algorithm>
 #include <cstdint>
 
-#include "door/drop_file.h"
-#include "door/field_text.h"
-#include "door/terminal.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
+#include "runtime/drop_file.h"
+#include "runtime/error_tones.h"
+#include "runtime/field_text.h"
 #include "serial/uart_driver.h"
 
 NodeConfigRecord NodeConfig;
@@ -55,12 +56,14 @@ struct PortRow {
 constexpr PortRow kPorts[] = {{"COM1", 1}, {"COM2", 2}, {"COM3", 3}, {"COM4", 4}};
 
 [[noreturn]] void NodeConfigError(const std::string& node) {
+  const std::string first = "Error #1...\"Tevoran" + node + ".cfg\" bad or missing! Please check";
+  const std::string second =
+      "for Tevoran" + node + ".cfg in the current path and/or run \"Setwick.exe\" first.";
   ErrorTones();
   LocalClearScreen();
-  LocalWrite(1, 1, 15, 0,
-             "Error #1...\"Tevoran" + node + ".cfg\" bad or missing! Please check");
-  LocalWrite(1, 2, 15, 0,
-             "for Tevoran" + node + ".cfg in the current path and/or run \"Setwick.exe\" first.");
+  LocalWrite(1, 1, 15, 0, first);
+  LocalWrite(1, 2, 15, 0, second);
+  WriteErrorLine(first + " " + second);
   // Direct output leaves the stream's colour and cursor alone, so light grey is still in force.
   EndProgram(0);
 }
@@ -82,11 +85,13 @@ NodeConfigRecord ParseNodeConfig(const std::string& fileBytes) {
   return config;
 }
 
-int LockedRateSpeed(const std::string& lockedRate, const std::string& connectSpeed) {
+int LockedRateSpeed(const std::string& lockedRate, int callerRate) {
   for (const LockedRateRow& row : kLockedRates)
     if (lockedRate == row.lockedRate) return row.speed;
-  if (lockedRate == "NO") return IntegerValue(connectSpeed);
-  return kSpeedUnchanged;
+  if (lockedRate != "NO" || callerRate <= 0) return kSpeedUnchanged;
+  // The UART runs at its clock over a whole divisor: a rate of 115200 or more is divisor 1,
+  // which the highest 16-bit speed gives too.
+  return std::min(callerRate, int{UINT16_MAX});
 }
 
 void ReadNodeConfig() {
@@ -100,7 +105,7 @@ void ReadNodeConfig() {
   if (!IsLocalMode()) OpenConfiguredPort();
   // Without an open port (local mode, or an unknown port name) these do nothing.
   SetLineFormat(0, 1);
-  int speed = LockedRateSpeed(NodeConfig.LockedRate, CallerInfo.ConnectSpeed);
+  int speed = LockedRateSpeed(NodeConfig.LockedRate, CallerLineRate(CallerInfo));
   if (speed != kSpeedUnchanged) SetSpeed(static_cast<uint16_t>(speed));
   FlushReceive();
   FlushTransmit();

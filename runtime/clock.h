@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/time_text.h"
+
 extern int16_t TimeLimit;
 extern std::string MinutesLeftText;
 extern bool InPlay;
@@ -12,9 +14,5 @@ void CheckClock();
 // The sysop's rows 24-25 (local only); from the first call on they are drawn again after every
 // clear of the game's screen.
 void DrawStatusBar();
-
-std::string TimeDigits();  // "0930" at 9:30
-std::string TimeText();    // "09:30"
-std::string DateText();    // "03-07-1995"
 
 void ResetClock();

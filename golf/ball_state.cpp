@@ -1,0 +1,49 @@
+#include "golf/ball_state.h"
+
+int16_t BallCol = 0;
+int16_t BallRow = 0;
+std::string RollDirection;
+int16_t BallEnergy = 0;
+int16_t StepDelay = 0;
+CellPosition RunStart;
+bool BallShown = false;
+
+namespace {
+
+// A diagonal step moves two columns for one row, as a character cell is about twice as tall as
+// it is wide. East and west runs look one and two cells ahead respectively while moving one.
+constexpr int kDirectionCount = 8;
+using enum CupTakeOff;
+// clang-format off
+constexpr DirectionRow kDirections[kDirectionCount] = {
+    // name  step     cost pause  ahead    +"SP"  top  T1 stop  on-spot diag   cup take-off
+    {"N",    0, -1,   2,   1,     0, -1,   false, 3,   true,    false,  false, kGreenBlank},
+    {"NE",   2, -1,   2,   1,     2, -1,   false, 2,   false,   false,  true,  kRedraw},
+    {"E",    1,  0,   1,   2,     1,  0,   true,  2,   false,   true,   false, kNothing},
+    {"SE",   2,  1,   2,   1,     2,  1,   false, 2,   false,   false,  true,  kRedraw},
+    {"S",    0,  1,   2,   1,     0,  1,   false, 2,   true,    false,  false, kGreenBlank},
+    {"SW",  -2,  1,   2,   1,    -2,  1,   false, 2,   false,   false,  true,  kGreenBlank},
+    {"W",   -1,  0,   1,   2,    -2,  0,   true,  2,   false,   true,   false, kNothing},
+    {"NW",  -2, -1,   2,   1,    -2, -1,   false, 2,   false,   false,  true,  kGreenBlank},
+};
+// clang-format on
+
+}  // namespace
+
+const DirectionRow* FindDirection(std::string_view name) {
+  for (const DirectionRow& row : kDirections)
+    if (row.Name == name) return &row;
+  return nullptr;
+}
+
+int DirectionIndex(const DirectionRow& row) { return static_cast<int>(&row - kDirections); }
+
+void ResetBallState() {
+  BallCol = 0;
+  BallRow = 0;
+  RollDirection.clear();
+  BallEnergy = 0;
+  StepDelay = 0;
+  RunStart = {};
+  BallShown = false;
+}

@@ -1,0 +1,156 @@
+// The file layer under every reader and writer of the game directory: the end of a text, reads
+// that fail, replacement through symbolic links, and what killed writers leave behind.
+#include "platform/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/harness/game_directory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  TextFileReader reader;
+  EXPECT_TRUE(reader.Open(path));
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.ReadLine(line)) lines.push_back(line);
+  return lines;
+}
+
+bool Replace(const std::string& path, const std::string& line) {
+  TextFileWriter writer;
+  if (!writer.Create(path)) return false;
+  writer.WriteLine(line);
+  return writer.Commit();
+}
+
+std::vector<std::string> Names(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(TextFileReader, CtrlZEndsTheText) {
+  GameDirectory game("tevoran-textfile", GameDirectory::kMakeCurrent);
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"after the last line end", "one\r\ntwo\r\n\x1a", {"one", "two"}},
+      {"right after the last line", "one\r\ntwo\x1a", {"one", "two"}},
+      {"what follows is never read", "one\r\n\x1atwo\r\nthree\r\n", {"one"}},
+      {"first byte", "\x1aone\r\n", {}},
+      {"none", "one\r\ntwo", {"one", "two"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    game.Write("file.txt", c.bytes);
+    EXPECT_EQ(ReadLines("file.txt"), c.lines);
+  }
+  // The raw bytes keep it: PCBOARD.SYS is a record, not a text.
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile("file.txt", bytes));
+  EXPECT_EQ(bytes, "one\r\ntwo");
+  game.Write("record.sys", std::string("ab\x1a" "cd", 5));
+  ASSERT_TRUE(ReadWholeFile("record.sys", bytes));
+  EXPECT_EQ(bytes, "ab\x1a" "cd");
+}
+
+// A read that fails is a file that cannot be read, not a shorter text.
+TEST(ReadWholeFile, AFailedReadIsAFailure) {
+  GameDirectory game("tevoran-textfile", GameDirectory::kMakeCurrent);
+  game.Write("dir/inside.txt", "x\r\n");
+  std::string bytes = "left over";
+  EXPECT_FALSE(ReadWholeFile("dir", bytes));
+  EXPECT_EQ(bytes, "");
+  // A regular file whose every read fails with EIO: the memory of this process at address 0.
+  bytes = "left over";
+  EXPECT_FALSE(ReadWholeFile("/proc/self/mem", bytes));
+  EXPECT_EQ(bytes, "");
+  TextFileReader reader;
+  EXPECT_FALSE(reader.Open("/proc/self/mem"));
+}
+
+// Sysops link the bulletins into the BBS's directories: the link stays, the file it names is
+// replaced in its own directory, through any chain of links, relative ones read from the
+// directory of the link itself.
+TEST(TextFileWriter, ReplacesTheFileALinkNames) {
+  GameDirectory game("tevoran-textfile", GameDirectory::kMakeCurrent);
+  game.Write("bbs/text/bulletin.ans", "old\r\n");
+  fs::create_symlink("text/bulletin.ans", "bbs/middle.ans");     // relative to bbs/
+  fs::create_symlink(game.Path() + "/bbs/middle.ans", "VuZori.ans");  // absolute
+  ASSERT_TRUE(Replace("VuZori.ans", "new"));
+  EXPECT_TRUE(fs::is_symlink("VuZori.ans"));
+  EXPECT_TRUE(fs::is_symlink("bbs/middle.ans"));
+  EXPECT_EQ(fs::read_symlink("bbs/middle.ans"), "text/bulletin.ans");
+  EXPECT_EQ(game.Read("bbs/text/bulletin.ans"), "new\r\n");
+  EXPECT_EQ(Names(game.Path() + "/bbs/text"), std::vector<std::string>{"bulletin.ans"});
+  EXPECT_EQ(Names(game.Path() + "/bbs"), (std::vector<std::string>{"middle.ans", "text"}));
+
+  // A link to a file not there yet: the file is made where the link points.
+  fs::create_directory("elsewhere");
+  fs::create_symlink("elsewhere/fresh.asc", "VuZori.asc");
+  ASSERT_TRUE(Replace("VuZori.asc", "first"));
+  EXPECT_TRUE(fs::is_symlink("VuZori.asc"));
+  EXPECT_EQ(game.Read("elsewhere/fresh.asc"), "first\r\n");
+
+  // A chain that comes back on itself is refused, and left as it was.
+  fs::create_symlink("loop.b", "loop.a");
+  fs::create_symlink("loop.a", "loop.b");
+  EXPECT_FALSE(Replace("loop.a", "never"));
+  EXPECT_TRUE(fs::is_symlink("loop.a"));
+  EXPECT_TRUE(fs::is_symlink("loop.b"));
+}
+
+// Temporary files are named "." + the file's name + "." + six letters or digits.
+TEST(RemoveLeftoverTemporaries, OnlyTheFilesOwnAndOnlyOldEnough) {
+  GameDirectory game("tevoran-textfile", GameDirectory::kMakeCurrent);
+  game.Write("Course1.dat", "Pines\r\n");
+  const std::vector<std::string> ours = {".Course1.dat.aB3xYz", ".COURSE1.DAT.000000"};
+  const std::vector<std::string> others = {".Course1.dat.aB3xY",  ".Course1.dat.aB3xYzz",
+                                           ".Course1.dat.aB-xYz", ".Course2.dat.aB3xYz",
+                                           "Course1.dat.aB3xYz",  ".Course1.datXaB3xYz"};
+  for (const std::string& name : ours) game.Write(name, "half");
+  for (const std::string& name : others) game.Write(name, "not a leftover");
+
+  RemoveLeftoverTemporaries("Course1.dat", 60);  // all just written: none is old enough
+  for (const std::string& name : ours) EXPECT_TRUE(game.Has(name)) << name;
+
+  // One made two minutes ago goes; the fresh one stays.
+  const timespec twoMinutesAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, ours[0].c_str(), twoMinutesAgo, 0), 0);
+  RemoveLeftoverTemporaries("Course1.dat", 60);
+  EXPECT_FALSE(game.Has(ours[0]));
+  EXPECT_TRUE(game.Has(ours[1]));
+
+  RemoveLeftoverTemporaries("course1.DAT", 0);
+  EXPECT_FALSE(game.Has(ours[1]));
+  for (const std::string& name : others) EXPECT_TRUE(game.Has(name)) << name;
+  EXPECT_EQ(game.Read("Course1.dat"), "Pines\r\n");
+
+  // Through a link, the leftovers are those beside the file it names.
+  game.Write("bbs/real.asc", "text");
+  game.Write("bbs/.real.asc.Q1w2E3", "half");
+  game.Write(".VuZori.asc.Q1w2E3", "not this one");
+  fs::create_symlink("bbs/real.asc", "VuZori.asc");
+  RemoveLeftoverTemporaries("VuZori.asc", 0);
+  EXPECT_FALSE(game.Has("bbs/.real.asc.Q1w2E3"));
+  EXPECT_TRUE(game.Has(".VuZori.asc.Q1w2E3"));
+}
+
+}  // namespace
