@@ -23,7 +23,7 @@ class PauseCounter : public Platform {
   explicit PauseCounter(LinuxPlatform& real) : real_(real) {}
   void ShowLocalScreen() override { real_.ShowLocalScreen(); }
   bool LocalKeyPressed() override { return real_.LocalKeyPressed(); }
-  uint8_t ReadLocalKey() override { return real_.ReadLocalKey(); }
+  uint8_t NextLocalKeyByte() override { return real_.NextLocalKeyByte(); }
   void Tone(int hz, int ms) override { real_.Tone(hz, ms); }
   WallClock Now() override { return real_.Now(); }
   int64_t MonotonicMs() override { return real_.MonotonicMs(); }

@@ -103,7 +103,7 @@ void StrengthBar() {
     Pause(BarDelay);
     // The keys are polled without waiting: no clock, carrier or chat work during the bar.
     if (!ReceiveEmpty()) LastKey = UpperKey(ReceiveByte());
-    if (LocalKeyPressed()) LastKey = UpperKey(ReadLocalKey());
+    if (LocalKeyPressed()) LastKey = UpperKey(NextLocalKeyByte());
     if (LastKey == ' ') break;
   }
   BallEnergy = static_cast<int16_t>(kEnergyPerBarCell * cells);

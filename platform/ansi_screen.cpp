@@ -25,6 +25,9 @@ enum ParserState { kText = 0, kAfterEscape = 1, kInSequence = 2 };
 
 const AnsiScreen::Cell kOffScreenCell{};
 
+constexpr uint32_t kAllRows = (uint32_t{1} << AnsiScreen::kRows) - 1;
+constexpr uint32_t RowBit(int row) { return uint32_t{1} << (row - 1); }
+
 }  // namespace
 
 AnsiScreen::AnsiScreen() { Reset(); }
@@ -33,7 +36,9 @@ void AnsiScreen::Reset() {
   Clear();
   savedCol_ = savedRow_ = 1;
   attribute_ = kDefaultAttribute;
+  cursorVisible_ = true;
   bells_ = 0;
+  wipedRows_ = 0;
   parserState_ = kText;
   parameters_.clear();
   parametersOverflowed_ = false;
@@ -42,6 +47,23 @@ void AnsiScreen::Reset() {
 void AnsiScreen::Clear() {
   for (auto& row : cells_) row.fill(Cell{});
   cursorCol_ = cursorRow_ = 1;
+}
+
+void AnsiScreen::MoveCursor(int col, int row) {
+  cursorCol_ = std::clamp(col, 1, kColumns);
+  cursorRow_ = std::clamp(row, 1, kRows);
+}
+
+void AnsiScreen::DeleteLine(int row, uint8_t attribute) {
+  if (row < 1 || row > kRows) return;
+  std::move(cells_.begin() + row, cells_.end(), cells_.begin() + (row - 1));
+  cells_[kRows - 1].fill(Cell{' ', attribute});
+}
+
+uint32_t AnsiScreen::TakeWipedRows() {
+  const uint32_t rows = wipedRows_;
+  wipedRows_ = 0;
+  return rows;
 }
 
 uint8_t AnsiScreen::AnsiToPcColour(int ansiColour) { return kAnsiToPc[ansiColour & 7]; }
@@ -132,6 +154,7 @@ void AnsiScreen::LineFeed() {
   }
   std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
   cells_[kRows - 1].fill(Cell{' ', attribute_});
+  wipedRows_ = kAllRows;
 }
 
 void AnsiScreen::WriteDirect(int col, int row, uint8_t attribute, std::string_view bytes) {
@@ -195,11 +218,13 @@ void AnsiScreen::RunSequence(char final) {
       if (values[0] == 2) {
         for (auto& row : cells_) row.fill(Cell{' ', attribute_});
         cursorCol_ = cursorRow_ = 1;
+        wipedRows_ = kAllRows;
       }
       break;
     case 'K':
       for (int c = cursorCol_; c <= kColumns; ++c)
         cells_[cursorRow_ - 1][c - 1] = Cell{' ', attribute_};
+      wipedRows_ |= RowBit(cursorRow_);
       break;
     case 'm':
       for (int i = 0; i < count; ++i) {

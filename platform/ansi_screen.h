@@ -22,7 +22,7 @@ class AnsiScreen {
   };
 
   AnsiScreen();
-  void Reset();  // blank screen, cursor home, attribute grey on black, parser idle
+  void Reset();  // blank screen, cursor home and shown, attribute grey on black, parser idle
 
   // Interprets the console stream: CSI row;col H/f, A B C D, 2J, K, m (0 1 5 30-37 40-47),
   // s u; CR LF BS BEL TAB; every other byte is a glyph. A sequence may arrive in pieces.
@@ -32,10 +32,22 @@ class AnsiScreen {
   // without moving the cursor or changing the current attribute.
   void WriteDirect(int col, int row, uint8_t attribute, std::string_view bytes);
   void Clear();  // all cells blank in grey on black, cursor home
+  // The cursor to (col, row), kept on the screen; the stream's next text starts there.
+  void MoveCursor(int col, int row);
+  void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
+  // Removes row `row`: the rows below move up one and row 25 comes in blank in `attribute`.
+  // The cursor stays where it is.
+  void DeleteLine(int row, uint8_t attribute);
+
+  // Rows whose text the console stream wiped (a clear, an erase to the end of the line, a
+  // scroll) since the last call, bit r-1 for row r; the call forgets them. Direct output and
+  // Clear do not count.
+  uint32_t TakeWipedRows();
 
   // 1-based column and row of the cursor.
   int CursorCol() const { return cursorCol_; }
   int CursorRow() const { return cursorRow_; }
+  bool CursorVisible() const { return cursorVisible_; }
   uint8_t CurrentAttribute() const { return attribute_; }
   int BellCount() const { return bells_; }
 
@@ -57,7 +69,9 @@ class AnsiScreen {
   int cursorCol_ = 1, cursorRow_ = 1;
   int savedCol_ = 1, savedRow_ = 1;
   uint8_t attribute_ = kDefaultAttribute;
+  bool cursorVisible_ = true;
   int bells_ = 0;
+  uint32_t wipedRows_ = 0;
   // Parser: 0 text, 1 after ESC, 2 inside CSI collecting parameters. A sequence whose
   // parameters outgrow kMaxParameterBytes is garbage: it is read to its final byte and dropped.
   static constexpr std::size_t kMaxParameterBytes = 64;

@@ -12,18 +12,12 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
-#include "platform/cp437.h"
-
 namespace {
-
-// Glyphs of the control range as ASCII look-alikes, for a terminal that takes code page 437
-// bytes: bytes 0-31 would be controls there. Byte 127 is the house.
-constexpr char kControlStandIns[33] = " oo****.#o#mfdd*><|!PS-|^v><L-^v";
-constexpr char kHouseStandIn = '^';
 
 // The PC speaker's timer runs at this rate; KIOCSOUND takes its divisor.
 constexpr int kTimerHz = 1193180;
@@ -39,6 +33,10 @@ struct SavedTerminal {
   volatile sig_atomic_t sounding = 0;  // the console speaker is on
   termios settings{};                  // as the program found them
   const TerminalPainter* painter = nullptr;
+  volatile sig_atomic_t titleSet = 0;  // the terminal's title was saved and replaced
+  // The note for a terminal smaller than the screen, written below the drawing at the end;
+  // empty while the terminal is large enough.
+  char sizeNote[96] = {};
 };
 SavedTerminal savedTerminal;
 
@@ -67,12 +65,13 @@ void RestoreSavedTerminal() {
     ioctl(STDOUT_FILENO, KIOCSOUND, 0);
     savedTerminal.sounding = 0;
   }
-  char text[64];
+  char text[sizeof savedTerminal.sizeNote + 64];
   size_t length = 0;
   auto append = [&](const char* s) {
     while (*s && length < sizeof text) text[length++] = *s++;
   };
   append("\x1b[0m\x1b[?7h\x1b[?25h");
+  if (savedTerminal.titleSet) append("\x1b[23;0t");  // the title as it was
   if (savedTerminal.painter && savedTerminal.painter->HasPainted()) {
     const int row = savedTerminal.painter->LastUsedRow();
     if (row == 0) {
@@ -83,6 +82,10 @@ void RestoreSavedTerminal() {
       append(row >= 10 ? number : number + 1);
       append(";1H\r\n");
     }
+  }
+  if (savedTerminal.sizeNote[0]) {
+    append(savedTerminal.sizeNote);
+    append("\r\n");
   }
   WriteAllRaw(STDOUT_FILENO, text, length);
   tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal.settings);
@@ -136,28 +139,6 @@ bool LocaleIsUtf8() {
   return utf8;
 }
 
-void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
-
-void AppendCursorPosition(std::string& out, int col, int row) {
-  out += "\x1b[";
-  AppendNumber(out, row);
-  out += ';';
-  AppendNumber(out, col);
-  out += 'H';
-}
-
-// SGR for a PC attribute; starts from 0 so that nothing of the previous colours remains.
-void AppendAttribute(std::string& out, uint8_t attribute) {
-  const int foreground = AnsiScreen::AnsiToPcColour(attribute & 0x07);  // PC to ANSI order
-  const int background = AnsiScreen::AnsiToPcColour((attribute >> 4) & 0x07);
-  out += "\x1b[0;";
-  if (attribute & 0x80) out += "5;";
-  AppendNumber(out, (attribute & 0x08 ? 90 : 30) + foreground);
-  out += ';';
-  AppendNumber(out, 40 + background);
-  out += 'm';
-}
-
 int64_t MonotonicNowMs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -165,62 +146,6 @@ int64_t MonotonicNowMs() {
 }
 
 }  // namespace
-
-// ---- TerminalPainter ----
-
-std::string TerminalPainter::Paint(const AnsiScreen& screen) {
-  std::string out;
-  const bool everything = !painted_;
-  if (everything) out += "\x1b[?7l\x1b[0m\x1b[2J";
-  int terminalCol = 0, terminalRow = 0;  // 0: not known
-  int terminalAttribute = -1;
-  bool drawn = false;
-  for (int row = 1; row <= AnsiScreen::kRows; ++row) {
-    for (int col = 1; col <= AnsiScreen::kColumns; ++col) {
-      const AnsiScreen::Cell& cell = screen.At(col, row);
-      AnsiScreen::Cell& shown = shown_[row - 1][col - 1];
-      if (!everything && cell == shown) continue;
-      if (!drawn) {
-        out += "\x1b[?25l";  // no cursor flying over the screen while it is drawn
-        drawn = true;
-      }
-      if (col != terminalCol || row != terminalRow) AppendCursorPosition(out, col, row);
-      if (cell.attribute != terminalAttribute) {
-        AppendAttribute(out, cell.attribute);
-        terminalAttribute = cell.attribute;
-      }
-      if (utf8_) {
-        out += Cp437ToUtf8(cell.glyph);
-      } else if (cell.glyph < 0x20) {
-        out += kControlStandIns[cell.glyph];
-      } else {
-        out += static_cast<char>(cell.glyph == 0x7F ? kHouseStandIn : cell.glyph);
-      }
-      shown = cell;
-      terminalRow = row;
-      terminalCol = col + 1;  // after column 80 the next cell is on another row: positioned
-    }
-  }
-  painted_ = true;
-  if (drawn || screen.CursorCol() != shownCol_ || screen.CursorRow() != shownRow_) {
-    AppendCursorPosition(out, screen.CursorCol(), screen.CursorRow());
-    if (drawn) out += "\x1b[?25h";
-    shownCol_ = screen.CursorCol();
-    shownRow_ = screen.CursorRow();
-  }
-  return out;
-}
-
-int TerminalPainter::LastUsedRow() const {
-  for (int row = AnsiScreen::kRows; row >= 1; --row) {
-    for (const AnsiScreen::Cell& cell : shown_[row - 1]) {
-      const bool blank = (cell.glyph == ' ' || cell.glyph == 0 || cell.glyph == 0xFF) &&
-                         (cell.attribute & 0x70) == 0;
-      if (!blank) return row;
-    }
-  }
-  return 0;
-}
 
 // ---- LinuxPlatform ----
 
@@ -266,6 +191,7 @@ void LinuxPlatform::Start() {
   savedTerminal.painter = &painter_;
   savedTerminal.raw = 1;
   interactive_ = true;
+  TakeTerminalSize();
 
   static bool exitRestoreInstalled = false;
   if (!exitRestoreInstalled) {
@@ -308,9 +234,32 @@ void LinuxPlatform::ShowLocalScreen() {
   if (!interactive_) return;
   if (resizeRequested) {
     resizeRequested = 0;
-    painter_.Invalidate();
+    TakeTerminalSize();
   }
   WriteToTerminal(painter_.Paint(LocalScreen()));
+}
+
+void LinuxPlatform::TakeTerminalSize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) size = winsize{};
+  painter_.SetSize(size.ws_col, size.ws_row);  // also draws everything again
+  char* note = savedTerminal.sizeNote;
+  note[0] = 0;
+  if (!painter_.SmallerThanScreen()) return;
+  char text[sizeof savedTerminal.sizeNote] = {};
+  const int length = snprintf(text, sizeof text, "Tevoran wants an 80x25 terminal; this one is %dx%d.",
+                              painter_.Columns(), painter_.Rows());
+  if (length <= 0) return;
+  // The sysop is told once, on the terminal's title, where it does not touch the picture (the
+  // title the terminal had comes back at the end), and below the drawing when the program ends.
+  if (!sizeNoteShown_) {
+    sizeNoteShown_ = true;
+    WriteToTerminal(std::string("\x1b[22;0t\x1b]2;") + text + "\x1b\\");
+    savedTerminal.titleSet = 1;
+  }
+  // Its first byte last, so that a signal's restore sees all of the note or none of it.
+  std::memcpy(note + 1, text + 1, sizeof text - 1);
+  note[0] = text[0];
 }
 
 void LinuxPlatform::KeyboardLost() {
@@ -362,21 +311,24 @@ bool LinuxPlatform::LocalKeyPressed() {
   return keys_.KeyWaiting();
 }
 
-uint8_t LinuxPlatform::ReadLocalKey() {
+uint8_t LinuxPlatform::NextLocalKeyByte() {
   if (!keys_.KeyWaiting()) LocalKeyPressed();
   return keys_.NextKey();
 }
 
 void LinuxPlatform::Tone(int hz, int ms) {
   bool sounding = false;
-  if (interactive_ && speaker_ && hz > 0) {
-    const int divisor = std::clamp(kTimerHz / hz, 1, 65535);
-    if (ioctl(STDOUT_FILENO, KIOCSOUND, divisor) == 0) {
-      sounding = true;
-      savedTerminal.sounding = 1;
-    } else {
-      speaker_ = false;  // not a Linux console: silent from now on
+  if (interactive_ && hz > 0) {
+    if (speaker_) {
+      const int divisor = std::clamp(kTimerHz / hz, 1, 65535);
+      if (ioctl(STDOUT_FILENO, KIOCSOUND, divisor) == 0) {
+        sounding = true;
+        savedTerminal.sounding = 1;
+      } else {
+        speaker_ = false;  // not a Linux console: the terminal's bell from now on
+      }
     }
+    if (!speaker_) WriteToTerminal("\a");
   }
   Pause(ms);
   if (sounding) {

@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/ansi_screen.h"
@@ -7,6 +8,10 @@
 namespace {
 Platform* active = nullptr;
 AnsiScreen localScreen;
+uint32_t keptRows = 0;  // bit r-1 for row r
+void (*redrawKeptRows)() = nullptr;
+
+uint8_t PcAttribute(int fg, int bg) { return static_cast<uint8_t>((fg & 0x0F) | ((bg & 0x07) << 4)); }
 }  // namespace
 
 ExitProcedure ExitProc = nullptr;
@@ -24,11 +29,12 @@ AnsiScreen& LocalScreen() { return localScreen; }
 void ConsoleWrite(std::string_view text) {
   localScreen.Feed(text);
   active->ConsoleWritten(text);
+  if ((localScreen.TakeWipedRows() & keptRows) && redrawKeptRows) redrawKeptRows();
   active->ShowLocalScreen();
 }
 
 void LocalWrite(int col, int row, int fg, int bg, std::string_view text) {
-  localScreen.WriteDirect(col, row, static_cast<uint8_t>((fg & 0x0F) | ((bg & 0x07) << 4)), text);
+  localScreen.WriteDirect(col, row, PcAttribute(fg, bg), text);
   active->ShowLocalScreen();
 }
 
@@ -37,8 +43,30 @@ void LocalClearScreen() {
   active->ShowLocalScreen();
 }
 
+void LocalCursorTo(int col, int row) {
+  localScreen.MoveCursor(col, row);
+  active->ShowLocalScreen();
+}
+
+void LocalShowCursor(bool visible) {
+  localScreen.SetCursorVisible(visible);
+  active->ShowLocalScreen();
+}
+
+void LocalDeleteLine(int row, int fg, int bg) {
+  localScreen.DeleteLine(row, PcAttribute(fg, bg));
+  active->ShowLocalScreen();
+}
+
+void KeepLocalRows(int firstRow, int lastRow, void (*redraw)()) {
+  keptRows = 0;
+  for (int row = std::max(firstRow, 1); row <= std::min(lastRow, AnsiScreen::kRows); ++row)
+    keptRows |= uint32_t{1} << (row - 1);
+  redrawKeptRows = redraw;
+}
+
 bool LocalKeyPressed() { return active->LocalKeyPressed(); }
-uint8_t ReadLocalKey() { return active->ReadLocalKey(); }
+uint8_t NextLocalKeyByte() { return active->NextLocalKeyByte(); }
 void Tone(int hz, int ms) { active->Tone(hz, ms); }
 WallClock Now() { return active->Now(); }
 int64_t MonotonicMs() { return active->MonotonicMs(); }

@@ -23,8 +23,9 @@ class Platform {
   virtual void ConsoleWritten(std::string_view) {}
   // True when a byte of the local keyboard waits. Two-byte keys arrive as NUL, then scan code.
   virtual bool LocalKeyPressed() = 0;
-  // The next local key byte; 0 when none waits (callers ask LocalKeyPressed first).
-  virtual uint8_t ReadLocalKey() = 0;
+  // Takes the next byte of the local keyboard's queue without waiting; 0 when none waits
+  // (callers ask LocalKeyPressed first).
+  virtual uint8_t NextLocalKeyByte() = 0;
   // Speaker on at hz for ms, then off. The duration always elapses.
   virtual void Tone(int hz, int ms) = 0;
   virtual WallClock Now() = 0;
@@ -51,13 +52,26 @@ AnsiScreen& LocalScreen();
 // Console stream: ANSI text in code page 437, interpreted into the local screen.
 void ConsoleWrite(std::string_view text);
 
-// Direct local output for sysop-only text: PC palette colours (fg 0-15, bg 0-7), written at
-// (col, row) without moving the console stream's cursor and never sent to the caller.
+// Direct local output for sysop-only text and the local programs' screens: PC palette colours
+// (fg 0-15, bg 0-7), positions as (col, row), never sent to the caller. LocalWrite does not move
+// the cursor.
 void LocalWrite(int col, int row, int fg, int bg, std::string_view text);
 void LocalClearScreen();
+// The local cursor to (col, row); the console stream's next text starts there as well.
+void LocalCursorTo(int col, int row);
+// Shows or hides the local cursor (the terminal's own cursor follows; every program end shows it).
+void LocalShowCursor(bool visible);
+// Deletes row `row`: the rows below move up one and row 25 comes in blank in (fg, bg).
+void LocalDeleteLine(int row, int fg, int bg);
+
+// Rows `firstRow`-`lastRow` of the local screen belong to the sysop (a status bar): when the
+// console stream wipes any of them (a clear, an erase to the end of the line, a scroll),
+// `redraw` runs right after that text, before the screen is shown, and draws them again with
+// direct output. A null `redraw` gives the rows back to the stream.
+void KeepLocalRows(int firstRow, int lastRow, void (*redraw)());
 
 bool LocalKeyPressed();
-uint8_t ReadLocalKey();
+uint8_t NextLocalKeyByte();
 void Tone(int hz, int ms);
 WallClock Now();
 int64_t MonotonicMs();

@@ -133,6 +133,8 @@ void CheckClock() {
 }
 
 void DrawStatusBar() {
+  // From now on the local screen keeps the bar: a clear of the game's screen draws it again.
+  KeepLocalRows(24, 25, DrawStatusBar);
   const std::string blank(79, ' ');
   LocalWrite(1, 24, kBlack, kGrey, blank);
   LocalWrite(1, 25, kBlack, kGrey, blank);
@@ -160,4 +162,5 @@ void ResetClock() {
   MinutesLeftText.clear();
   InPlay = false;
   for (bool& given : warningGiven) given = false;
+  KeepLocalRows(0, 0, nullptr);
 }

@@ -11,6 +11,8 @@ extern bool InPlay;
 
 void SetTimeLimit();  // from the time of day and CallerInfo.MinutesAllowed
 void CheckClock();
+// The sysop's rows 24-25 (local only); from the first call on they are drawn again after every
+// clear of the game's screen.
 void DrawStatusBar();
 
 void ResetClock();

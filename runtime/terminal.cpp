@@ -39,7 +39,7 @@ bool WaitForKey() {
   }
   if (!ReceiveEmpty()) LastKey = UpperKey(ReceiveByte());
   if (!LocalKeyPressed()) return false;
-  LastKey = UpperKey(ReadLocalKey());
+  LastKey = UpperKey(NextLocalKeyByte());
   return true;
 }
 
@@ -60,7 +60,7 @@ void SendText(std::string_view text) {
 void GetKey() {
   bool local = WaitForKey();
   // A NUL typed on the local keyboard opens a two-byte key; the sysop chat hooks in on Alt-C.
-  if (local && LastKey == 0) ExtendedKey = std::string(1, static_cast<char>(ReadLocalKey()));
+  if (local && LastKey == 0) ExtendedKey = std::string(1, static_cast<char>(NextLocalKeyByte()));
 }
 
 void GetKeyPlain() { WaitForKey(); }

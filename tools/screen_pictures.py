@@ -169,14 +169,14 @@ def main_frame():
         c.put(col, 23, BOX["bt"], WHITE, GREY)
     # Title picture inside the hole area: a night sky over green hills with a flag.
     hills = [
-        "                                 ▄▄▄▄           ",
-        "         ▄▄▄▄▄▄              ▄▄████████▄▄       ",
-        "    ▄▄██████████▄▄▄      ▄▄████████████████▄▄   ",
-        "▄▄██████████████████▄▄▄▄████████████████████████",
+        "                                ▄▄▄▄         ",
+        "        ▄▄▄▄▄▄              ▄▄████████▄▄     ",
+        "   ▄▄██████████▄▄▄      ▄▄████████████████▄▄ ",
+        "▄██████████████████▄▄▄▄██████████████████████",
     ]
     for i, line in enumerate(hills):
-        c.put(2, 12 + i, line, GREEN, BLACK)
-    c.fill(2, 16, 49, 19, " ", BLACK, GREEN)
+        c.put(3, 12 + i, line, GREEN, BLACK)
+    c.fill(3, 16, 47, 18, " ", BLACK, GREEN)
     c.put(36, 9, "│►", WHITE, BLACK)
     c.put(37, 9, "►", RED, BLACK)
     c.put(36, 10, "│", WHITE, BLACK)
@@ -205,6 +205,7 @@ def main_frame():
     c.box(51, 19, 79, 22, WHITE, GREY, fill=" ")
     c.put(51, 23, BOX["H"] * 29, WHITE, GREY)
     inside_hole_area(c)
+    inside_course_list(c)
     return c
 
 
@@ -251,15 +252,29 @@ def inside_hole_area(c):
                 assert glyph == BOX["v"], f"frame painted over at column {col}, row {row}"
 
 
+# The course list blanks columns 3-47 of rows 3-18 of the hole area: pictures behind it stay
+# inside, so that nothing of them is left around the list.
+COURSE_LIST_AREA = (3, 3, 47, 18)
+
+
+def inside_course_list(c):
+    col1, row1, col2, row2 = COURSE_LIST_AREA
+    for layer in c.layers:
+        for (col, row) in layer:
+            if 2 <= row <= 19 and 2 <= col <= 49:
+                assert col1 <= col <= col2 and row1 <= row <= row2, \
+                    f"picture outside the course list's area at column {col}, row {row}"
+
+
 def title_overlay():
     c = Canvas()
-    c.fill(2, 3, 49, 11, " ", BLACK, BLACK)
+    c.fill(3, 3, 47, 11, " ", BLACK, BLACK)
     word = "TEVORAN"
     for line in range(5):
         text = " ".join(BLOCK_FONT[ch][line] for ch in word).replace("#", FULL)
         c.put(5, 4 + line, text, YELLOW, BLACK)
-    c.put(2, 10, "▄" * 48, GREEN, BLACK)
-    c.fill(2, 11, 49, 11, " ", BLACK, GREEN)
+    c.put(3, 10, "▄" * 45, GREEN, BLACK)
+    c.fill(3, 11, 47, 11, " ", BLACK, GREEN)
     c.box(14, 12, 35, 16, WHITE, GREEN, fill=" ")
     c.put(18, 13, "Please select", WHITE, GREEN)
     keys = "[R,I,B,P,Q]"
@@ -267,6 +282,7 @@ def title_overlay():
         c.put(19 + i, 14, ch, YELLOW if ch.isalpha() else WHITE, GREEN)
     c.put(17, 15, "from menu above", WHITE, GREEN)
     inside_hole_area(c)
+    inside_course_list(c)
     return c
 
 

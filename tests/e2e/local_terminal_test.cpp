@@ -4,7 +4,8 @@
 //
 // By hand, in an 80x25 terminal (in tmux: escape-time 0, status off):
 //   e2e_tests --gtest_also_run_disabled_tests --gtest_filter=LocalTerminalCard.DISABLED_Run
-// shows the card and the codes of the keys pressed on row 22; q ends it.
+// shows the card and the codes of the keys pressed on row 22; b rings a bell through the
+// console stream, t plays a tone, h hides the cursor; q ends it.
 #include <signal.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -101,10 +102,18 @@ int CardProgram(int, char**) {
   for (;;) {
     WaitForInput(1000);
     std::string keys;
-    while (LocalKeyPressed()) keys += std::to_string(ReadLocalKey()) + " ";
+    while (LocalKeyPressed()) keys += std::to_string(NextLocalKeyByte()) + " ";
     if (keys.empty()) continue;
     if (keys == "113 ") return 0;  // q
-    ConsoleWrite(KeyLine(keys));
+    if (keys == "98 ") {  // b
+      ConsoleWrite("\a");
+    } else if (keys == "116 ") {  // t
+      Tone(440, 50);
+    } else if (keys == "104 ") {  // h
+      LocalShowCursor(false);
+    } else {
+      ConsoleWrite(KeyLine(keys));
+    }
     Signal();
   }
 }
@@ -133,7 +142,7 @@ class LocalTerminal : public testing::Test {
         " --gtest_also_run_disabled_tests --gtest_filter=LocalTerminalCard.DISABLED_Run"
         "; echo $? > " + directory + "/status; stty -g > " +
         directory + "/after; printf X; tmux wait-for -S " + ended_ + "; read line";
-    ASSERT_TRUE(session_.Start(command));
+    ASSERT_TRUE(session_.Start(command, TmuxSession::kWidth, height_));
     ASSERT_TRUE(session_.WaitFor(drawn_)) << "the card was not drawn";
   }
 
@@ -157,6 +166,7 @@ class LocalTerminal : public testing::Test {
     EXPECT_EQ(pane.cells[23][79].glyph, 0xFE);  // the last cell, moved up one row
   }
 
+  int height_ = TmuxSession::kHeight;
   // Where the shell and the program leave their notes; first, so that it is removed last.
   GameDirectory directory_{"tevoran-terminal"};
   TmuxSession session_;
@@ -198,6 +208,66 @@ TEST_F(LocalTerminal, KeysArriveAsPcKeys) {
   }
   session_.SendKeys({"q"});
   ExpectTerminalGivenBack();
+}
+
+// A Beep in local mode is a BEL in the console stream; a tone is the terminal's bell where the
+// terminal has no console speaker (tmux has none).
+TEST_F(LocalTerminal, BellsAndTonesRingTheTerminal) {
+  EXPECT_EQ(session_.Query("#{window_bell_flag}"), "0");  // the card rang nothing
+  ASSERT_TRUE(session_.SendKeys({"b"}));
+  EXPECT_TRUE(session_.WaitFor(session_.BellChannel(), 10)) << "no bell for the stream's BEL";
+  ASSERT_TRUE(session_.WaitFor(drawn_));
+  EXPECT_EQ(session_.Query("#{window_bell_flag}"), "1");
+  ASSERT_TRUE(session_.SendKeys({"t"}));
+  ASSERT_TRUE(session_.WaitFor(drawn_));
+  EXPECT_TRUE(session_.WaitFor(session_.BellChannel(), 10)) << "no bell for the tone";
+  AnsiScreen model;
+  DrawCardOn(model);  // a bell draws nothing
+  EXPECT_EQ(CompareWithModel(model, ParseCapture(session_.CaptureWithColours())), "");
+  session_.SendKeys({"q"});
+  ExpectTerminalGivenBack();
+}
+
+TEST_F(LocalTerminal, HiddenCursorIsShownAgainAtTheEnd) {
+  ASSERT_TRUE(session_.SendKeys({"h"}));
+  ASSERT_TRUE(session_.WaitFor(drawn_));
+  EXPECT_EQ(session_.Query("#{cursor_flag}"), "0");
+  const pid_t pid = std::atoi(directory_.Read("pid").c_str());
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ExpectTerminalGivenBack();
+}
+
+// On 80x24 the terminal shows rows 1-24 of the screen, row 25 nowhere; the sysop is told on the
+// window's title and, after the end, on a line below the drawing.
+class LocalTerminalSmall : public LocalTerminal {
+ protected:
+  void SetUp() override {
+    height_ = 24;
+    LocalTerminal::SetUp();
+  }
+};
+
+TEST_F(LocalTerminalSmall, ShowsWhatFitsAndTellsTheSysop) {
+  AnsiScreen model;
+  DrawCardOn(model);
+  const PaneScreen pane = ParseCapture(session_.CaptureWithColours());
+  EXPECT_EQ(CompareWithModel(model, pane, 20, 24), "");
+  const std::string note = "Tevoran wants an 80x25 terminal; this one is 80x24.";
+  EXPECT_EQ(session_.Query("#{pane_title}"), note);
+  EXPECT_EQ(Cursor(), CursorOf(model));  // the card's cursor is on row 20
+  session_.SendKeys({"q"});
+  ASSERT_TRUE(session_.WaitFor(ended_)) << "the program did not end";
+  EXPECT_EQ(directory_.Read("status"), "0\n");
+  EXPECT_EQ(directory_.Read("after"), directory_.Read("before"));
+  EXPECT_EQ(session_.Query("#{cursor_flag},#{wrap_flag}"), "1,1");
+  EXPECT_NE(session_.Query("#{pane_title}"), note);  // the title as it was
+  // The last row drawn on this terminal is the card's row 18 (its row 25 was not drawn): the
+  // note follows on the next line, then the shell's mark.
+  const std::vector<std::string> lines = session_.CaptureText();
+  ASSERT_EQ(lines.size(), 24u);
+  EXPECT_EQ(lines[18], note + std::string(80 - note.size(), ' '));
+  EXPECT_EQ(lines[19].substr(0, 2), "X ");
 }
 
 // SIGTERM and SIGINT end the program; so does SIGHUP while no serial device is open.

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +73,7 @@ std::vector<std::string> TmuxSession::Tmux(std::vector<std::string> arguments) c
   return lines;
 }
 
-bool TmuxSession::Start(const std::string& shellCommand) {
+bool TmuxSession::Start(const std::string& shellCommand, int width, int height) {
   Kill();
   char path[] = "/tmp/tevoran-tmux-XXXXXX";
   const int fd = mkstemp(path);
@@ -81,15 +82,18 @@ bool TmuxSession::Start(const std::string& shellCommand) {
       "set -g status off\n"
       "set -s escape-time 0\n"
       "set -g remain-on-exit on\n"
-      "set -g default-shell /bin/sh\n";
+      "set -g default-shell /bin/sh\n"
+      "set -g monitor-bell on\n"
+      "set -g bell-action any\n"
+      "set-hook -g alert-bell 'wait-for -S " + BellChannel() + "'\n";
   const bool written =
       write(fd, config.data(), config.size()) == static_cast<ssize_t>(config.size());
   close(fd);
   configPath_ = path;
   if (!written) return false;
   const int status = RunProgram({"tmux", "-L", socket_, "-f", configPath_, "new-session", "-d",
-                                 "-s", "check", "-x", std::to_string(kWidth), "-y",
-                                 std::to_string(kHeight), shellCommand});
+                                 "-s", "check", "-x", std::to_string(width), "-y",
+                                 std::to_string(height), shellCommand});
   running_ = status == 0;
   return running_;
 }
@@ -232,10 +236,11 @@ PaneScreen ParseCapture(const std::string& capture) {
   return screen;
 }
 
-std::string CompareWithModel(const AnsiScreen& model, const PaneScreen& pane, int limit) {
+std::string CompareWithModel(const AnsiScreen& model, const PaneScreen& pane, int limit,
+                             int rows) {
   std::ostringstream differences;
   int count = 0;
-  for (int row = 1; row <= AnsiScreen::kRows; ++row) {
+  for (int row = 1; row <= std::min(rows, AnsiScreen::kRows); ++row) {
     for (int col = 1; col <= AnsiScreen::kColumns; ++col) {
       const AnsiScreen::Cell& cell = model.At(col, row);
       PaneCell expected;

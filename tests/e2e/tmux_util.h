@@ -1,7 +1,8 @@
 #pragma once
-// A real terminal for end-to-end tests: a program run in a detached 80x25 tmux window on a tmux
-// server of its own (escape-time 0, so a lone Escape arrives at once; no status line, which
-// would take row 25), fed tmux key names, and read back as text or as cells with colours.
+// A real terminal for end-to-end tests: a program run in a detached tmux window (80x25 unless
+// asked otherwise) on a tmux server of its own (escape-time 0, so a lone Escape arrives at once;
+// no status line, which would take row 25), fed tmux key names, and read back as text or as
+// cells with colours. Every bell the window rings signals BellChannel().
 //
 // Nothing here sleeps. A test waits for the program with WaitFor: the program (or the shell
 // command around it) runs `tmux wait-for -S <channel>`, which finds this server through the
@@ -29,9 +30,9 @@ class TmuxSession {
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
-  // Starts `shellCommand` (run by sh -c) in the window. The window stays after the command
-  // ends (remain-on-exit), so its last picture can still be captured.
-  bool Start(const std::string& shellCommand);
+  // Starts `shellCommand` (run by sh -c) in a window of width x height. The window stays after
+  // the command ends (remain-on-exit), so its last picture can still be captured.
+  bool Start(const std::string& shellCommand, int width = kWidth, int height = kHeight);
   // Sends tmux key names ("F1", "S-F1", "Up", "Escape", "M-c", "Enter", "q", ...).
   bool SendKeys(const std::vector<std::string>& keys);
   // Sends text as it is, byte for byte.
@@ -49,6 +50,9 @@ class TmuxSession {
 
   // A channel name no other test uses, for WaitFor.
   std::string NewChannel(const std::string& purpose);
+  // Signalled by tmux each time it notices that the window rang the terminal's bell (bells that
+  // come close together may count once).
+  std::string BellChannel() const { return socket_ + "-bell"; }
   const std::string& Socket() const { return socket_; }
 
  private:
@@ -79,5 +83,6 @@ PaneScreen ParseCapture(const std::string& capture);
 
 // Where the window differs from the console model: glyphs, PC colours (shown in ANSI order,
 // bright as bright foreground), blink. Empty when the window shows exactly the model; else one
-// line per differing cell, at most `limit` lines.
-std::string CompareWithModel(const AnsiScreen& model, const PaneScreen& pane, int limit = 20);
+// line per differing cell, at most `limit` lines. Only the first `rows` rows are compared.
+std::string CompareWithModel(const AnsiScreen& model, const PaneScreen& pane, int limit = 20,
+                             int rows = TmuxSession::kHeight);

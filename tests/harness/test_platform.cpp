@@ -19,7 +19,7 @@ void TestPlatform::TypeLocal(std::string_view bytes) {
 
 bool TestPlatform::LocalKeyPressed() { return !localKeys_.empty(); }
 
-uint8_t TestPlatform::ReadLocalKey() {
+uint8_t TestPlatform::NextLocalKeyByte() {
   if (localKeys_.empty()) return 0;
   uint8_t key = localKeys_.front();
   localKeys_.pop_front();

@@ -51,7 +51,7 @@ class TestPlatform : public Platform {
   void ShowLocalScreen() override {}
   void ConsoleWritten(std::string_view text) override { consoleBytes_.append(text); }
   bool LocalKeyPressed() override;
-  uint8_t ReadLocalKey() override;
+  uint8_t NextLocalKeyByte() override;
   void Tone(int hz, int ms) override;
   WallClock Now() override;
   int64_t MonotonicMs() override { return nowMs_; }

@@ -271,6 +271,85 @@ TEST(AnsiScreen, ResetAndClear) {
   EXPECT_EQ(screen.BellCount(), 0);
 }
 
+// The local programs' own console procedures: cursor placed and hidden, a line deleted.
+TEST(AnsiScreen, CursorPlacedDirectlyIsWhereTheStreamGoesOn) {
+  AnsiScreen screen;
+  screen.MoveCursor(25, 22);
+  screen.Feed("ab");
+  EXPECT_EQ(screen.Text(22, 25, 2), "ab");
+  screen.MoveCursor(0, 99);  // kept on the screen
+  EXPECT_EQ(screen.CursorCol(), 1);
+  EXPECT_EQ(screen.CursorRow(), 25);
+  EXPECT_TRUE(screen.CursorVisible());
+  screen.SetCursorVisible(false);
+  EXPECT_FALSE(screen.CursorVisible());
+  screen.Clear();
+  EXPECT_FALSE(screen.CursorVisible());  // a clear leaves it hidden
+  screen.Reset();
+  EXPECT_TRUE(screen.CursorVisible());
+}
+
+TEST(AnsiScreen, DeletedLineMovesTheRowsBelowUp) {
+  AnsiScreen screen;
+  for (int row = 1; row <= 25; ++row)
+    screen.WriteDirect(1, row, static_cast<uint8_t>(row), "row " + std::to_string(row));
+  screen.MoveCursor(7, 3);
+  screen.DeleteLine(3, 0x1F);
+  EXPECT_EQ(screen.Text(2, 1, 5), "row 2");
+  EXPECT_EQ(screen.Text(3, 1, 5), "row 4");
+  EXPECT_EQ(screen.At(1, 3).attribute, 4);  // the cells move with their colours
+  EXPECT_EQ(screen.Text(24, 1, 6), "row 25");
+  EXPECT_EQ(screen.Text(25), std::string(80, ' '));
+  EXPECT_EQ(screen.At(80, 25).attribute, 0x1F);
+  EXPECT_EQ(screen.CursorCol(), 7);
+  EXPECT_EQ(screen.CursorRow(), 3);
+  // Twenty-five deletions of the top line leave a blank screen in the last colour.
+  for (int i = 0; i < 25; ++i) screen.DeleteLine(1, 0x0F);
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen.Text(row), std::string(80, ' '));
+  EXPECT_EQ(screen.At(1, 1).attribute, 0x0F);
+  screen.DeleteLine(26, 0x70);  // no such row: nothing happens
+  EXPECT_EQ(screen.At(1, 25).attribute, 0x0F);
+}
+
+// Rows the stream wiped, for the rows the local screen keeps for the sysop.
+struct WipeCase {
+  const char* name;
+  std::string bytes;
+  uint32_t rows;  // bit r-1 for row r
+};
+
+class AnsiScreenWipe : public testing::TestWithParam<WipeCase> {};
+
+TEST_P(AnsiScreenWipe, ReportsTheRowsTheStreamWiped) {
+  AnsiScreen screen;
+  screen.Feed(GetParam().bytes);
+  EXPECT_EQ(screen.TakeWipedRows(), GetParam().rows);
+  EXPECT_EQ(screen.TakeWipedRows(), 0u);  // taken once
+}
+
+constexpr uint32_t kAllRows = (1u << 25) - 1;
+
+INSTANTIATE_TEST_SUITE_P(
+    Stream, AnsiScreenWipe,
+    testing::Values(WipeCase{"Clear", "\x1b[5;5Hx\x1b[2J", kAllRows},
+                    WipeCase{"EraseOnRow24", "\x1b[24;70H\x1b[K", 1u << 23},
+                    WipeCase{"EraseOnTwoRows", "\x1b[3;1H\x1b[K\x1b[25;1H\x1b[K",
+                             (1u << 2) | (1u << 24)},
+                    WipeCase{"ScrollFromRow25", "\x1b[25;1H\n", kAllRows},
+                    WipeCase{"TextAndMoves", "\x1b[24;1Habc\x1b[25;80H\x1b[1J\x1b[0J", 0u}),
+    [](const testing::TestParamInfo<WipeCase>& info) { return std::string(info.param.name); });
+
+TEST(AnsiScreen, DirectOutputAndClearWipeNothingForTheStream) {
+  AnsiScreen screen;
+  screen.WriteDirect(1, 24, 0x70, std::string(160, ' '));
+  screen.DeleteLine(1, 0x07);
+  screen.Clear();
+  EXPECT_EQ(screen.TakeWipedRows(), 0u);
+  screen.Feed("\x1b[2J");
+  screen.Reset();
+  EXPECT_EQ(screen.TakeWipedRows(), 0u);
+}
+
 TEST(AnsiScreen, AnsiToPcColourOrder) {
   const uint8_t pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   for (int ansi = 0; ansi < 8; ++ansi) EXPECT_EQ(AnsiScreen::AnsiToPcColour(ansi), pc[ansi]);

@@ -1,20 +1,25 @@
 // Drawing the console model on the local terminal: the bytes the terminal gets, and a small
-// terminal (positioning, colours, wrap off, UTF-8) that must end up showing the model.
+// terminal (positioning, colours, wrap off, UTF-8, cursor shown or hidden, bells) that must end
+// up showing the model, or what fits of it when the terminal is smaller than 80x25.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
 #include "platform/ansi_screen.h"
 #include "platform/cp437.h"
-#include "platform/linux_platform.h"
+#include "platform/terminal_painter.h"
 
 namespace {
 
 // The part of an ANSI terminal the painter may rely on. A glyph in the last column with wrap
-// off stays there; anything the painter must not send fails the test.
+// off stays there; anything the painter must not send fails the test, and so does a position
+// beyond the terminal's size.
 class FakeTerminal {
  public:
+  explicit FakeTerminal(int columns = 80, int rows = 25) : columns_(columns), rows_(rows) {}
+
   struct Cell {
     int glyph = ' ';  // code page 437 byte read back from the UTF-8
     int foreground = 7, background = 0;
@@ -35,13 +40,18 @@ class FakeTerminal {
         i = end + 1;
         continue;
       }
+      if (b == 0x07) {
+        ++bells_;
+        ++i;
+        continue;
+      }
       ASSERT_GE(b, 0x20) << "control byte " << int(b) << " sent to the terminal";
       size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : 3;
       const int glyph = Utf8ToCp437(bytes.substr(i, length));
       ASSERT_NE(glyph, -1) << "not a code page 437 glyph";
       ASSERT_FALSE(wrap_) << "glyph written with wrap on";
       cells_[row_ - 1][col_ - 1] = Cell{glyph, fg_, bg_, bright_, blink_};
-      if (col_ < 80) ++col_;
+      if (col_ < columns_) ++col_;
       i += length;
     }
   }
@@ -49,6 +59,8 @@ class FakeTerminal {
   const Cell& At(int col, int row) const { return cells_[row - 1][col - 1]; }
   int col_ = 1, row_ = 1;
   bool cursorVisible_ = true;
+  int bells_ = 0;
+  const int columns_, rows_;
 
  private:
   void Sequence(const std::string& parameters, char final) {
@@ -61,7 +73,8 @@ class FakeTerminal {
       ASSERT_NE(semicolon, std::string::npos);
       row_ = std::stoi(parameters.substr(0, semicolon));
       col_ = std::stoi(parameters.substr(semicolon + 1));
-      ASSERT_TRUE(row_ >= 1 && row_ <= 25 && col_ >= 1 && col_ <= 80);
+      ASSERT_TRUE(row_ >= 1 && row_ <= rows_ && col_ >= 1 && col_ <= columns_)
+          << "position " << row_ << ";" << col_ << " on a terminal of " << columns_ << "x" << rows_;
     } else if (final == 'J' && parameters == "2") {
       for (auto& line : cells_) {
         for (Cell& cell : line) cell = Cell{' ', fg_, bg_, false, false};
@@ -97,10 +110,12 @@ class FakeTerminal {
   bool bright_ = false, blink_ = false, wrap_ = true;
 };
 
-// The terminal shows the model: glyphs, PC colours in ANSI order, bright, blink, cursor.
+// The terminal shows the model, as far as it reaches: glyphs, PC colours in ANSI order, bright,
+// blink, the cursor (on the terminal's last row or column when the model's lies beyond), its
+// visibility, and one bell for each of the model's.
 void ExpectShows(const FakeTerminal& terminal, const AnsiScreen& screen) {
-  for (int row = 1; row <= 25; ++row) {
-    for (int col = 1; col <= 80; ++col) {
+  for (int row = 1; row <= std::min(terminal.rows_, 25); ++row) {
+    for (int col = 1; col <= std::min(terminal.columns_, 80); ++col) {
       const AnsiScreen::Cell& cell = screen.At(col, row);
       const FakeTerminal::Cell& shown = terminal.At(col, row);
       const int glyph = cell.glyph == 0 ? ' ' : cell.glyph;
@@ -112,9 +127,10 @@ void ExpectShows(const FakeTerminal& terminal, const AnsiScreen& screen) {
       ASSERT_EQ(shown.blink, (cell.attribute & 0x80) != 0) << col << "," << row;
     }
   }
-  EXPECT_EQ(terminal.col_, screen.CursorCol());
-  EXPECT_EQ(terminal.row_, screen.CursorRow());
-  EXPECT_TRUE(terminal.cursorVisible_);
+  EXPECT_EQ(terminal.col_, std::min(screen.CursorCol(), terminal.columns_));
+  EXPECT_EQ(terminal.row_, std::min(screen.CursorRow(), terminal.rows_));
+  EXPECT_EQ(terminal.cursorVisible_, screen.CursorVisible());
+  EXPECT_EQ(terminal.bells_, screen.BellCount());
 }
 
 TEST(TerminalPainter, FirstPaintDrawsEverythingThenNothingIsResent) {
@@ -182,6 +198,122 @@ TEST(TerminalPainter, LastUsedRowIsBelowTheDrawing) {
   screen.Feed("\x1b[7;3Hx\x1b[12;1H\x1b[41m \x1b[0m\x1b[20;1H   ");
   painter.Paint(screen);
   EXPECT_EQ(painter.LastUsedRow(), 12);  // a coloured blank is drawing, grey blanks are not
+}
+
+TEST(TerminalPainter, EveryBellOfTheScreenRingsTheTerminalOnce) {
+  AnsiScreen screen;
+  TerminalPainter painter;
+  FakeTerminal terminal;
+  terminal.Receive(painter.Paint(screen));
+  screen.Feed("\a");
+  const std::string bell = painter.Paint(screen);
+  EXPECT_EQ(bell, "\a");  // a bell alone is only a bell
+  terminal.Receive(bell);
+  screen.Feed("x\a\ay");
+  const std::string bytes = painter.Paint(screen);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\a'), 2);
+  terminal.Receive(bytes);
+  EXPECT_EQ(painter.Paint(screen), "");  // rung once, never again
+  painter.Invalidate();                  // a redraw rings nothing
+  terminal.Receive(painter.Paint(screen));
+  ExpectShows(terminal, screen);
+}
+
+TEST(TerminalPainter, TheTerminalsCursorIsShownOrHiddenAsTheScreensIs) {
+  AnsiScreen screen;
+  TerminalPainter painter;
+  FakeTerminal terminal;
+  terminal.Receive(painter.Paint(screen));
+  screen.SetCursorVisible(false);
+  std::string bytes = painter.Paint(screen);
+  EXPECT_EQ(bytes, "\x1b[?25l");
+  terminal.Receive(bytes);
+  screen.Feed("\x1b[4;4Hhidden");  // drawing while hidden does not show it
+  bytes = painter.Paint(screen);
+  EXPECT_EQ(bytes.find("\x1b[?25h"), std::string::npos);
+  terminal.Receive(bytes);
+  ExpectShows(terminal, screen);
+  painter.Invalidate();  // a terminal that lost its picture is hidden again
+  FakeTerminal fresh;
+  fresh.Receive(painter.Paint(screen));
+  ExpectShows(fresh, screen);
+  screen.SetCursorVisible(true);
+  screen.MoveCursor(9, 9);
+  EXPECT_EQ(painter.Paint(screen), "\x1b[9;9H\x1b[?25h");
+}
+
+TEST(TerminalPainter, DeletedLinesAreDrawnAsTheyMoveUp) {
+  AnsiScreen screen;
+  for (int row = 1; row <= 25; ++row)
+    screen.WriteDirect(1, row, static_cast<uint8_t>(0x10 + row), "line " + std::to_string(row));
+  TerminalPainter painter;
+  FakeTerminal terminal;
+  terminal.Receive(painter.Paint(screen));
+  for (int i = 0; i < 25; ++i) {
+    screen.DeleteLine(1, 0x0F);
+    terminal.Receive(painter.Paint(screen));
+    ExpectShows(terminal, screen);
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// A terminal smaller than the screen gets what fits: no cell beyond its last row or column
+// (FakeTerminal refuses such positions), the rest as the model has it, the cursor on its edge.
+struct SmallTerminal {
+  const char* name;
+  int columns, rows;
+};
+
+class TerminalPainterSmall : public testing::TestWithParam<SmallTerminal> {};
+
+TEST_P(TerminalPainterSmall, DrawsNothingBeyondTheTerminal) {
+  const SmallTerminal size = GetParam();
+  AnsiScreen screen;
+  TerminalPainter painter;
+  painter.SetSize(size.columns, size.rows);
+  EXPECT_TRUE(painter.SmallerThanScreen());
+  FakeTerminal terminal(size.columns, size.rows);
+  screen.Feed("\x1b[1;37;44m\x1b[2J");
+  screen.WriteDirect(1, 24, 0x70, " Current Player");
+  screen.WriteDirect(1, 25, 0x7E, " Ann Smith");
+  screen.WriteDirect(75, 10, 0x1E, "right edge");
+  screen.MoveCursor(80, 25);
+  terminal.Receive(painter.Paint(screen));
+  ExpectShows(terminal, screen);
+  if (size.rows >= 24) {  // row 25 never lands on row 24
+    EXPECT_EQ(terminal.At(2, 24).glyph, 'C');
+  }
+  std::mt19937 random(5);
+  for (int step = 0; step < 100; ++step) {
+    screen.WriteDirect(1 + random() % 80, 1 + random() % 25, random() % 256, "cells");
+    screen.MoveCursor(1 + random() % 80, 1 + random() % 25);
+    terminal.Receive(painter.Paint(screen));
+    ExpectShows(terminal, screen);
+    if (testing::Test::HasFatalFailure()) return;
+  }
+  EXPECT_LE(painter.LastUsedRow(), size.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TerminalPainterSmall,
+                         testing::Values(SmallTerminal{"Rows24", 80, 24},
+                                         SmallTerminal{"Columns60", 60, 25},
+                                         SmallTerminal{"Tiny20x6", 20, 6}),
+                         [](const testing::TestParamInfo<SmallTerminal>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(TerminalPainter, ALargerOrUnknownSizeDrawsTheWholeScreen) {
+  for (const auto& [columns, rows] : {std::pair{132, 50}, std::pair{80, 25}, std::pair{0, 0}}) {
+    AnsiScreen screen;
+    screen.WriteDirect(80, 25, 0x1E, "Z");
+    TerminalPainter painter;
+    painter.SetSize(columns, rows);
+    EXPECT_FALSE(painter.SmallerThanScreen()) << columns << "x" << rows;
+    FakeTerminal terminal;  // the top-left 80x25 of the terminal
+    terminal.Receive(painter.Paint(screen));
+    ExpectShows(terminal, screen);
+    EXPECT_EQ(terminal.At(80, 25).glyph, 'Z') << columns << "x" << rows;
+  }
 }
 
 // Random screens drawn one after another: after each step the terminal must show the model,

@@ -340,7 +340,7 @@ class ExitPlatform : public Platform {
   explicit ExitPlatform(SimUart& uart) : uart_(uart) {}
   void ShowLocalScreen() override {}
   bool LocalKeyPressed() override { return false; }
-  uint8_t ReadLocalKey() override { return 0; }
+  uint8_t NextLocalKeyByte() override { return 0; }
   void Tone(int, int) override {}
   WallClock Now() override { return {}; }
   int64_t MonotonicMs() override { return 0; }
