@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "door/terminal.h"
+#include "runtime/terminal.h"
 #include "golf/ball_motion.h"
 #include "tests/golf/fixture_hole.h"
 #include "tests/harness/door_session.h"

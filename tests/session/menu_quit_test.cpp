@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "door/clock.h"
-#include "door/terminal.h"
+#include "runtime/clock.h"
+#include "runtime/terminal.h"
 #include "tests/golf/fixture_hole.h"
 #include "tests/harness/door_session.h"
 
