@@ -5,29 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/terminal.h"
 #include "golf/ball_motion.h"
-#include "tests/golf/fixture_hole.h"
+#include "runtime/terminal.h"
 #include "tests/harness/door_session.h"
+#include "tests/session/fixture_course.h"
 
 namespace {
-
-// One cell of a fixture picture, in screen coordinates, as a character of fixture_hole.h.
-struct Mark {
-  int col, row;
-  char cell;
-};
-
-// Nine holes of course 1, all drawn from the same marks on open fairway. The ball starts one
-// column left of the last "P" (the pad's right end).
-void WriteCourse(DoorSession& door, const std::vector<Mark>& marks) {
-  std::vector<std::string> rows(kHoleRows, std::string(kHoleColumns, '.'));
-  for (const Mark& mark : marks) rows[mark.row - 2][mark.col - 2] = mark.cell;
-  const std::vector<std::string_view> picture(rows.begin(), rows.end());
-  for (int hole = 1; hole <= 9; ++hole)
-    door.WriteFile("course1.00" + std::to_string(hole),
-                   HoleFileText("Fixture Links:1:" + std::to_string(hole) + ":3", picture));
-}
 
 const std::string kLine = "\xB3";  // │
 const std::string kDash = "\xC4";  // ─
@@ -60,7 +43,7 @@ class Aiming : public ::testing::Test {
       bells = door.Screen().BellCount();
     });
   }
-  std::string SentSinceMark() { return door.Platform().ConsoleBytes().substr(sent); }
+  std::string SentSinceNoted() { return door.Platform().ConsoleBytes().substr(sent); }
 
   DoorSession door;
   std::size_t sent = 0;
@@ -70,7 +53,7 @@ class Aiming : public ::testing::Test {
 // Every digit draws its glyph in bright white, on black over the pad and on green elsewhere,
 // erases the pointer before it and sets the direction; the last digit is the one played.
 TEST_F(Aiming, EachDigitDrawsItsPointerAndErasesTheLastOne) {
-  WriteCourse(door, {{12, 10, 'P'}});  // the ball on fairway at (11, 10), the pad east of it
+  WriteFixtureCourse(door, {{12, 10, 'P'}});  // the ball on fairway at (11, 10), the pad east of it
   StartRound();
   AnsiScreen::Cell padCell{};
   door.AtWait([&] {
@@ -108,7 +91,8 @@ TEST_F(Aiming, EachDigitDrawsItsPointerAndErasesTheLastOne) {
 TEST_F(Aiming, BlockedDigitsOnlyBeep) {
   // Around the ball at (11, 10): a wall west, water up and two right, the half walls "Lg" down
   // and two left, "Gl" down and two right.
-  WriteCourse(door, {{12, 10, 'P'}, {10, 10, '#'}, {13, 9, '~'}, {9, 11, 'L'}, {13, 11, 'l'}});
+  WriteFixtureCourse(door,
+                     {{12, 10, 'P'}, {10, 10, '#'}, {13, 9, '~'}, {9, 11, 'L'}, {13, 11, 'l'}});
   StartRound();
   door.Keys("8");  // a pointer, which a refused digit leaves alone
   std::vector<AnsiScreen::Cell> around;
@@ -121,7 +105,7 @@ TEST_F(Aiming, BlockedDigitsOnlyBeep) {
   door.AtWait([&] { around = snapshot(); });
   NoteOutput();
   door.Keys("4").Keys("9").Keys("1").Keys("3").AtWait([&] {
-    EXPECT_EQ(SentSinceMark(), "\a\a\a\a");  // one bell each, nothing drawn
+    EXPECT_EQ(SentSinceNoted(), "\a\a\a\a");  // one bell each, nothing drawn
     EXPECT_EQ(door.Screen().BellCount(), bells + 4);
     EXPECT_EQ(snapshot(), around);
     EXPECT_EQ(RollDirection, "N");
@@ -131,7 +115,7 @@ TEST_F(Aiming, BlockedDigitsOnlyBeep) {
 
 TEST_F(Aiming, ARemoteCallersRefusedDigitRingsOnlyHisTerminal) {
   door.RemoteCaller("Ann", "Smith");
-  WriteCourse(door, {{12, 10, 'P'}, {10, 10, '#'}});
+  WriteFixtureCourse(door, {{12, 10, 'P'}, {10, 10, '#'}});
   door.Caller("P").Caller("1");
   auto callerBells = [&] {
     const std::string& caller = door.CallerBytes();
@@ -163,7 +147,7 @@ TEST(AimingNearTheBorder, DigitsPointingOutOfTheHoleAreRefused) {
     SCOPED_TRACE(c.name);
     DoorSession session;
     session.LocalCaller("Ann", "Smith");
-    WriteCourse(session, {{c.padCol, c.padRow, 'P'}});
+    WriteFixtureCourse(session, {{c.padCol, c.padRow, 'P'}});
     session.Keys("P").Keys("1");
     int bellsBefore = 0;
     session.AtWait([&] { bellsBefore = session.Screen().BellCount(); });
@@ -184,12 +168,12 @@ TEST(AimingNearTheBorder, DigitsPointingOutOfTheHoleAreRefused) {
 }
 
 TEST_F(Aiming, FiveZeroAndOtherLettersAreIgnored) {
-  WriteCourse(door, {{12, 10, 'P'}});
+  WriteFixtureCourse(door, {{12, 10, 'P'}});
   StartRound();
   door.Keys("6");
   NoteOutput();
   door.Keys("5").Keys("0").Keys("a").Keys("Z").Keys("\r").Keys("+").AtWait([&] {
-    EXPECT_EQ(SentSinceMark(), "");
+    EXPECT_EQ(SentSinceNoted(), "");
     EXPECT_EQ(door.Screen().BellCount(), bells);
     EXPECT_EQ(RollDirection, "E");
     EXPECT_EQ(door.Text(10, 12, 1), kDash);
@@ -198,7 +182,7 @@ TEST_F(Aiming, FiveZeroAndOtherLettersAreIgnored) {
 }
 
 TEST_F(Aiming, SpaceWithoutADirectionCountsTheStrokeAndTheBallStays) {
-  WriteCourse(door, {{12, 10, 'P'}});
+  WriteFixtureCourse(door, {{12, 10, 'P'}});
   StartRound();
   door.Keys("  ").AtWait([&] {
     EXPECT_TRUE(RollDirection.empty());
@@ -215,7 +199,7 @@ class StrengthBarTest : public Aiming {
  protected:
   void SetUp() override {
     Aiming::SetUp();
-    WriteCourse(door, {{12, 10, 'P'}});
+    WriteFixtureCourse(door, {{12, 10, 'P'}});
     StartRound();
     door.AtWait([&] { bar.clear(); });
     door.Platform().OnPause = [&](int ms) {

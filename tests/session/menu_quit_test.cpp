@@ -5,8 +5,8 @@
 
 #include "runtime/clock.h"
 #include "runtime/terminal.h"
-#include "tests/golf/fixture_hole.h"
 #include "tests/harness/door_session.h"
+#include "tests/session/fixture_course.h"
 
 namespace {
 
@@ -21,9 +21,7 @@ TEST(PersonalInfo, ValuesAreBlackOnGrey) {
   DoorSession door;
   door.LocalCaller("Ann", "Smith");
   door.SetClock(10, 0);
-  for (int hole = 1; hole <= 9; ++hole)
-    door.WriteFile("course1.00" + std::to_string(hole),
-                   HoleFileText("Fixture Links:1:" + std::to_string(hole) + ":3", {}));
+  WriteFixtureCourse(door);
   door.Keys("R").AtWait([&] {
     EXPECT_EQ(door.Text(12, 59, 9), "Ann Smith");
     EXPECT_EQ(door.Text(13, 69, 2), "58");
@@ -35,7 +33,8 @@ TEST(PersonalInfo, ValuesAreBlackOnGrey) {
   door.Keys("P").Keys("1").AtWait([&] {
     EXPECT_EQ(door.Text(12, 59, 9), "Ann Smith");
     EXPECT_EQ(door.Text(17, 69, 3), "N/A");
-    for (int row : {13, 15, 16, 17}) ExpectBlackOnGrey(door, 69, row);  // 14 waits for a hole in one
+    // Row 14 is written at the first hole in one.
+    for (int row : {13, 15, 16, 17}) ExpectBlackOnGrey(door, 69, row);
     ExpectBlackOnGrey(door, 59, 12);
   });
   EXPECT_FALSE(door.Run().ended);
@@ -71,7 +70,9 @@ TEST(MainMenu, RedrawClearsInPlay) {
 TEST(Quit, NoRedrawsColumnsFourToFortySeven) {
   DoorSession door;
   door.LocalCaller();
-  door.AtWait([] { SendText(CSI + "1;2H" + CSI + "0;31;47m" + std::string(48, '*') + CSI + "5;7H"); })
+  door.AtWait([] {
+        SendText(CSI + "1;2H" + CSI + "0;31;47m" + std::string(48, '*') + CSI + "5;7H");
+      })
       .Keys("Q")
       .Keys("N")
       .AtWait([&] {
@@ -86,8 +87,8 @@ TEST(Quit, NoRedrawsColumnsFourToFortySeven) {
   EXPECT_FALSE(door.Run().ended);
 }
 
-// The bulletins are written while the farewell screen is up, before its pause: a caller who
-// hangs up during the pause still leaves them written.
+// The bulletins are written while the farewell screen is up, before its pause, so that they are
+// written even when the call ends during the pause.
 TEST(Quit, BulletinsAreWrittenBeforeTheFarewellPause) {
   DoorSession door;
   door.LocalCaller();

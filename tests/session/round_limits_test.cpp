@@ -4,27 +4,23 @@
 #include <string>
 #include <vector>
 
-#include "tests/golf/fixture_hole.h"
 #include "tests/harness/door_session.h"
+#include "tests/session/fixture_course.h"
 
 namespace {
 
 const std::string kShortPutt = "  ";  // ends aiming, then stops the bar after its first cell
 
-// Hole 1: the pad at columns 10-12 of row 10 (the ball starts at 11) and water at (13, 12), no
-// cup in reach. Holes 2 to 9: the cup two rows north of the ball, holed in one with a short putt.
+// The pad at columns 10-12 of row 10, so that the ball starts at (11, 10). Hole 1 has water at
+// (13, 12) and no cup; holes 2 to 9 the cup two rows north of the ball, holed in one with a
+// short putt.
 void WriteCourse(DoorSession& door) {
-  std::vector<std::string> rows(kHoleRows, std::string(kHoleColumns, '.'));
-  rows[10 - 2].replace(10 - 2, 3, "PPP");
-  std::vector<std::string> first = rows, others = rows;
-  first[12 - 2][13 - 2] = '~';
-  others[8 - 2][11 - 2] = 'O';
-  for (int hole = 1; hole <= 9; ++hole) {
-    const std::vector<std::string>& picture = hole == 1 ? first : others;
-    door.WriteFile("course1.00" + std::to_string(hole),
-                   HoleFileText("Fixture Links:1:" + std::to_string(hole) + ":3",
-                                std::vector<std::string_view>(picture.begin(), picture.end())));
-  }
+  const std::vector<Mark> pad = {{10, 10, 'P'}, {11, 10, 'P'}, {12, 10, 'P'}};
+  std::vector<Mark> cupNorth = pad, waterEast = pad;
+  cupNorth.push_back({11, 8, 'O'});
+  waterEast.push_back({13, 12, '~'});
+  WriteFixtureCourse(door, cupNorth);
+  WriteFixtureHole(door, 1, waterEast);
 }
 
 // The tenth stroke ends in water: its penalty takes the count to 12, which is held at 11, so the
@@ -61,8 +57,9 @@ TEST(StrokeLimit, TheTenthStrokeInWaterEndsTheHoleWithTen) {
     EXPECT_EQ(door.Text(4, 31, 17), "Tevoran ScoreCard");
     EXPECT_EQ(door.Text(13, 13, 2), "10");
     for (int hole = 2; hole <= 9; ++hole) EXPECT_EQ(door.Text(13, 13 + 6 * (hole - 1), 1), "1");
-    EXPECT_EQ(door.Text(13, 69, 2), "18");  // the card adds the holes' scores...
-    EXPECT_EQ(door.ReadFile("Course1.dat"), "Fixture Links\r\nAnn Smith  19\r\n");  // ...the record the round
+    // The card adds up the holes' scores, the record file keeps the round's total.
+    EXPECT_EQ(door.Text(13, 69, 2), "18");
+    EXPECT_EQ(door.ReadFile("Course1.dat"), "Fixture Links\r\nAnn Smith  19\r\n");
   });
   EXPECT_FALSE(door.Run().ended);
 }

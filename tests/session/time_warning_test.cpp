@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "tests/golf/fixture_hole.h"
 #include "tests/harness/door_session.h"
+#include "tests/session/fixture_course.h"
 
 namespace {
 
@@ -14,9 +14,7 @@ TEST(TimeWarning, IsGivenOncePerRunEvenWhenItsMinuteComesBack) {
   DoorSession door;
   door.LocalCaller("Ann", "Smith", 8);  // 6 minutes left at 10:22, 3 at 10:25
   door.SetClock(10, 22, 30);
-  for (int hole = 1; hole <= 9; ++hole)
-    door.WriteFile("course1.00" + std::to_string(hole),
-                   HoleFileText("Fixture Links:1:" + std::to_string(hole) + ":3", {}));
+  WriteFixtureCourse(door);
   int warnings = 0;
   door.Platform().OnPause = [&](int ms) {
     if (ms == 3000 && door.Text(1, 15, 24) == "Three Minutes Remaining!") ++warnings;
