@@ -177,6 +177,8 @@ void RollBall() {
     }
     runStarts.Add(state);
 
+    // A ball put back out of the water ends the roll without a cup test: going west its cup
+    // cell lies beyond the water, and it would drop there with no energy.
     if (!Run(*direction)) {
       wet = true;
       break;

@@ -128,7 +128,18 @@ INSTANTIATE_TEST_SUITE_P(
                     ColourCase{"\x1b[1;5;36;41m\x1b[0m", 0x07},
                     ColourCase{"\x1b[1;32m\x1b[m", 0x07},  // no parameter is 0
                     ColourCase{"\x1b[0;31;47m", 0x74},     // the inactivity message
-                    ColourCase{"\x1b[44m\x1b[7;8;22m", 0x17}));  // unknown numbers ignored
+                    ColourCase{"\x1b[44m\x1b[7;8;22m", 0x17}),  // unknown numbers ignored
+    // Named by the sequences' parameters and the attribute: "\x1b[1;31m" gives "Sgr1_31Is0C".
+    [](const testing::TestParamInfo<ColourCase>& info) {
+      std::string name = info.param.bytes.empty() ? "None" : "";
+      for (char c : info.param.bytes) {
+        if (c == '\x1b') name += name.empty() ? "Sgr" : "ThenSgr";
+        if (c == ';') name += '_';
+        if (c >= '0' && c <= '9') name += c;
+      }
+      const char* hex = "0123456789ABCDEF";
+      return name + "Is" + hex[info.param.attribute >> 4] + hex[info.param.attribute & 15];
+    });
 
 TEST(AnsiScreen, ClearUsesTheCurrentAttributeAndHomes) {
   AnsiScreen screen;
