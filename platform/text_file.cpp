@@ -260,7 +260,9 @@ void RemoveLeftoverTemporaries(std::string_view path, int minAgeSeconds) {
     const std::string leftover = directory + "/" + std::string(name);
     struct stat info {};
     if (::lstat(leftover.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    if (now - info.st_mtime >= minAgeSeconds) ::unlink(leftover.c_str());
+    // With no age asked for, the clock is not consulted: a file written this very moment may
+    // carry a time stamp a tick ahead of time().
+    if (minAgeSeconds <= 0 || now - info.st_mtime >= minAgeSeconds) ::unlink(leftover.c_str());
   }
   ::closedir(listing);
 }
