@@ -95,9 +95,10 @@ void OnEndSignal(int) { terminateRequested = 1; }
 void OnHangUpSignal(int) { hangUpRequested = 1; }
 void OnResizeSignal(int) { resizeRequested = 1; }
 
-// A crash: give the terminal back, then die of the same signal.
+// A crash: give the terminal and the caller's line back, then die of the same signal.
 void OnCrashSignal(int signal) {
   RestoreSavedTerminal();
+  TtyUart::RestoreLineAfterCrash();
   raise(signal);
 }
 
@@ -167,6 +168,10 @@ void LinuxPlatform::Start() {
   InstallHandler(SIGTERM, OnEndSignal, 0);
   InstallHandler(SIGINT, OnEndSignal, 0);
   InstallHandler(SIGHUP, OnHangUpSignal, 0);
+  // With or without a local terminal: the serial line is given back too. std::terminate ends
+  // in abort(), so SIGABRT covers uncaught exceptions as well.
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    InstallHandler(signal, OnCrashSignal, SA_RESETHAND | SA_NODEFER);
 
   interactive_ = false;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;
@@ -196,10 +201,6 @@ void LinuxPlatform::Start() {
   static bool exitRestoreInstalled = false;
   if (!exitRestoreInstalled) {
     std::atexit(RestoreSavedTerminal);
-    // std::terminate ends in abort(), so SIGABRT covers uncaught exceptions as well.
-    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-      InstallHandler(signal, OnCrashSignal, SA_RESETHAND | SA_NODEFER);
-    }
     exitRestoreInstalled = true;
   }
   InstallHandler(SIGWINCH, OnResizeSignal, 0);
@@ -356,13 +357,21 @@ int64_t LinuxPlatform::MonotonicMs() { return MonotonicNowMs(); }
 void LinuxPlatform::Pause(int ms) {
   ActOnSignals();
   uart_.Service();
-  if (ms > 0) {
-    timespec wanted{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-    timespec left{};
-    while (nanosleep(&wanted, &left) != 0 && errno == EINTR) {
-      ActOnSignals();
-      wanted = left;
+  // A hang-up of the caller's line ends the pause at once, so that the program goes on to
+  // notice the lost carrier instead of holding a dead line. Nothing else wakes the wait but
+  // pending output that can leave (POLLHUP and POLLERR are reported without being asked for;
+  // without a device the entry is ignored and poll() only sleeps).
+  const int64_t deadline = MonotonicMs() + std::max(ms, 0);
+  while (!uart_.HungUp()) {
+    const int64_t left = deadline - MonotonicMs();
+    if (left <= 0) break;
+    pollfd line{uart_.Fd(), static_cast<short>(uart_.PollEvents() & POLLOUT), 0};
+    if (poll(&line, 1, static_cast<int>(left)) < 0) {
+      if (errno != EINTR) break;
+      ActOnSignals();  // a SIGHUP from the BBS is a hang-up too
+      continue;
     }
+    if (line.revents != 0) uart_.Service();
   }
   uart_.Service();
 }

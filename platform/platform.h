@@ -30,7 +30,8 @@ class Platform {
   virtual void Tone(int hz, int ms) = 0;
   virtual WallClock Now() = 0;
   virtual int64_t MonotonicMs() = 0;
-  // Sleeps ms milliseconds; pending output reaches the caller first.
+  // Sleeps ms milliseconds, less when the caller's line hangs up meanwhile; pending output
+  // reaches the caller first.
   virtual void Pause(int ms) = 0;
   // Blocks until a local key, a serial event or ms milliseconds have passed.
   virtual void WaitForInput(int ms) = 0;

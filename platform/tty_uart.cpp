@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <vector>
@@ -26,6 +27,21 @@ int64_t MonotonicNowMs() {
 }
 
 bool IsHangUpError(int error) { return error != EAGAIN && error != EWOULDBLOCK && error != EINTR; }
+
+// The open device and the settings its close would put back, where a signal handler reaches
+// them (RestoreLineAfterCrash). The settings are complete before the descriptor is published.
+struct LineToRestore {
+  volatile std::sig_atomic_t fd = -1;
+  termios settings{};
+};
+LineToRestore lineToRestore;
+
+// The settings found at open, all but HUPCL: giving the line back must not drop the caller.
+termios SettingsToGiveBack(const termios& found) {
+  termios settings = found;
+  settings.c_cflag &= ~HUPCL;
+  return settings;
+}
 
 }  // namespace
 
@@ -88,6 +104,10 @@ bool TtyUart::OpenDevice(int portNumber) {
     return false;
   }
 
+  lineToRestore.settings = SettingsToGiveBack(savedSettings_);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  lineToRestore.fd = fd;
+
   fd_ = fd;
   answeringPort_ = portNumber;
   hungUp_ = false;
@@ -119,9 +139,8 @@ bool TtyUart::OpenDevice(int portNumber) {
 void TtyUart::CloseDevice() {
   DrainOutput();
   if (breakOn_) ::ioctl(fd_, TIOCCBRK);
-  // The settings found at open come back, all but HUPCL: closing must not drop the caller.
-  termios restored = savedSettings_;
-  restored.c_cflag &= ~HUPCL;
+  if (lineToRestore.fd == fd_) lineToRestore.fd = -1;
+  const termios restored = SettingsToGiveBack(savedSettings_);
   ::tcsetattr(fd_, TCSANOW, &restored);
   ::close(fd_);
   fd_ = -1;
@@ -215,6 +234,25 @@ void TtyUart::ModemControlWritten() {
   if (lines & kMcrDtr) bits |= TIOCM_DTR;
   if (lines & kMcrRts) bits |= TIOCM_RTS;
   ::ioctl(fd_, TIOCMSET, &bits);
+}
+
+void TtyUart::FifoControlWritten(uint8_t value) {
+  // The kernel's queues of the line are the rest of the UART's FIFOs: bytes that came before
+  // the program was ready for them (a caller typing while the BBS started the door), or output
+  // not yet gone.
+  if (value & kFcrClearReceive) {
+    rxStart_ = rxCount_ = 0;
+    ::tcflush(fd_, TCIFLUSH);
+  }
+  if (value & kFcrClearTransmit) {
+    output_.clear();
+    ::tcflush(fd_, TCOFLUSH);
+  }
+}
+
+void TtyUart::RestoreLineAfterCrash() {
+  const int fd = lineToRestore.fd;
+  if (fd >= 0) ::tcsetattr(fd, TCSANOW, &lineToRestore.settings);
 }
 
 void TtyUart::RefreshModemStatus() {

@@ -11,7 +11,8 @@
 // Only one device is open at a time.
 //
 // Divisor latch -> line speed, LCR -> data bits, parity, stop bits and break, MCR DTR/RTS ->
-// the modem lines, MSR <- DCD and CTS. A pseudo-terminal has no modem lines: there DCD means
+// the modem lines, MSR <- DCD and CTS, FCR's clear bits -> tcflush of the kernel's input or
+// output queue (with the emulation's own FIFO or output buffer). A pseudo-terminal has no modem lines: there DCD means
 // "the other side is open" and CTS is always on. A hang-up (POLLHUP, read() ending, write()
 // failing with EIO, or ForceHangUp) drops DCD for good; from then on output is thrown away.
 // A raw tty reports no line errors.
@@ -60,6 +61,13 @@ class TtyUart : public Uart8250 {
   // flag, so a signal handler may call it; it takes effect at the next touch of the port.
   void ForceHangUp();
 
+  // A device is open and its caller has hung up, or a hang-up was asked for.
+  bool HungUp() const { return fd_ >= 0 && (hungUp_ || hangUpRequested_ != 0); }
+
+  // Puts the open device's settings back as they were found, for a program that dies without
+  // closing the port (a crash): async-signal-safe, so a signal handler may call it.
+  static void RestoreLineAfterCrash();
+
   // Runs at the start of every Idle(): a program stuck behind a full transmit ring (a caller
   // whose terminal stopped reading) still acts on a request to end.
   void SetIdleHook(void (*hook)()) { idleHook_ = hook; }
@@ -86,6 +94,7 @@ class TtyUart : public Uart8250 {
   uint8_t TransmitterStatus() const override;
   void LineControlWritten() override;   // the line speed and format, break
   void ModemControlWritten() override;  // DTR and RTS
+  void FifoControlWritten(uint8_t value) override;
   void Probe(int portNumber) override { OpenDevice(portNumber); }
 
   bool OpenDevice(int portNumber);

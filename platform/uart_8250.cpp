@@ -117,10 +117,13 @@ void Uart8250::WriteRegister(int offset, uint8_t value) {
       mcr_ = value & kMcrWritable;
       ModemControlWritten();
       break;
+    case kFcr:
+      FifoControlWritten(value);
+      break;
     case kScratch:
       scratch_ = value;
       break;
-    default:  // FIFO control, and the status registers, which ignore writes
+    default:  // the status registers ignore writes
       break;
   }
 }

@@ -3,13 +3,13 @@
 // serial boards present it: TtyUart (platform/tty_uart.h) over a Linux tty and the tests'
 // simulated UART (tests/harness/sim_uart.h).
 //
-// Here: the register file (RBR/THR and DLL, IER and DLM, IIR, LCR, MCR, LSR, MSR, scratch) with
-// the divisor latch, the standard COM addresses and their IRQ lines, the 8259's mask register
-// (port 0x21) and end of interrupt (0x20 to port 0x20), the interrupt vectors, the CPU's
-// interrupt flag, the order of the interrupt causes and the rule for raising the installed
+// Here: the register file (RBR/THR and DLL, IER and DLM, IIR and FCR, LCR, MCR, LSR, MSR,
+// scratch) with the divisor latch, the standard COM addresses and their IRQ lines, the 8259's
+// mask register (port 0x21) and end of interrupt (0x20 to port 0x20), the interrupt vectors, the
+// CPU's interrupt flag, the order of the interrupt causes and the rule for raising the installed
 // handler. A board supplies the line itself through the hooks below: where a transmitted byte
 // goes, where received bytes wait, how far the transmitter is, and what follows a write of the
-// line or modem control register; it also implements Idle and Service.
+// line, modem or FIFO control register; it also implements Idle and Service.
 //
 // The handler is raised, as an interrupt would be, after each In/Out of the program, when
 // interrupts are enabled again, and whenever a board calls RaisePending: when an enabled cause
@@ -25,6 +25,7 @@ class Uart8250 : public UartHardware {
   static constexpr int kData = 0;  // RBR / THR; DLL while DLAB is set
   static constexpr int kIer = 1;   // DLM while DLAB is set
   static constexpr int kIir = 2;   // FCR when written
+  static constexpr int kFcr = 2;
   static constexpr int kLcr = 3;
   static constexpr int kMcr = 4;
   static constexpr int kLsr = 5;
@@ -35,6 +36,8 @@ class Uart8250 : public UartHardware {
   static constexpr uint8_t kLcrWordLength = 0x03, kLcrTwoStopBits = 0x04, kLcrParity = 0x08,
                            kLcrEvenParity = 0x10, kLcrStickParity = 0x20, kLcrBreak = 0x40,
                            kLcrDlab = 0x80, kLcrFormat = 0x3F;
+  // FIFO control: the clear bits empty what the UART holds for the line in that direction.
+  static constexpr uint8_t kFcrClearReceive = 0x02, kFcrClearTransmit = 0x04;
   static constexpr uint8_t kMcrDtr = 0x01, kMcrRts = 0x02, kMcrOut2 = 0x08, kMcrWritable = 0x1F;
   static constexpr uint8_t kIerReceivedData = 0x01, kIerTransmitEmpty = 0x02,
                            kIerLineStatus = 0x04, kIerModemStatus = 0x08, kIerWritable = 0x0F;
@@ -69,6 +72,10 @@ class Uart8250 : public UartHardware {
   // After the program wrote LCR or MCR (the registers hold the new value).
   virtual void LineControlWritten() {}
   virtual void ModemControlWritten() {}
+  // The program wrote the FIFO control register: drop what the line holds as its clear bits
+  // say (kFcrClearReceive: bytes received and not yet read; kFcrClearTransmit: bytes written
+  // and not yet sent).
+  virtual void FifoControlWritten(uint8_t /*value*/) {}
   // The program touched COM<portNumber>'s registers while no UART answers anywhere: a board
   // that connects one on first use does it here, by setting answeringPort_.
   virtual void Probe(int /*portNumber*/) {}

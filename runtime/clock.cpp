@@ -103,10 +103,14 @@ void SetTimeLimit() {
   TimeLimit = static_cast<int16_t>(hours * 60 + minutes + IntegerValue(CallerInfo.MinutesAllowed));
 }
 
-void CheckClock() {
+int32_t MinutesLeft() {
   WallClock now = Now();
+  return int32_t{TimeLimit} - (now.hour * 60 + now.minute) - 2;
+}
+
+void CheckClock() {
   std::string previous = MinutesLeftText;
-  int32_t left = int32_t{TimeLimit} - (now.hour * 60 + now.minute) - 2;
+  int32_t left = MinutesLeft();
   MinutesLeftText = std::to_string(left);
   if (MinutesLeftText != previous) {
     ++IdleMinutes;

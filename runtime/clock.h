@@ -10,6 +10,8 @@ extern std::string MinutesLeftText;
 extern bool InPlay;
 
 void SetTimeLimit();  // from the time of day and CallerInfo.MinutesAllowed
+// TimeLimit less the time of day, less two minutes in hand.
+int32_t MinutesLeft();
 void CheckClock();
 // The sysop's rows 24-25 (local only); from the first call on they are drawn again after every
 // clear of the game's screen.

@@ -8,6 +8,7 @@
 #include "runtime/drop_file.h"
 #include "runtime/error_tones.h"
 #include "runtime/field_text.h"
+#include "runtime/terminal.h"
 #include "serial/uart_driver.h"
 
 NodeConfigRecord NodeConfig;
@@ -69,6 +70,7 @@ constexpr PortRow kPorts[] = {{"COM1", 1}, {"COM2", 2}, {"COM3", 3}, {"COM4", 4}
 }
 
 void OpenConfiguredPort() {
+  SetSendWaitHook(WhileSendWaits);  // a caller who stops reading must not hold the node
   for (const PortRow& row : kPorts)
     if (NodeConfig.PortName == row.portName) OpenPort(row.portNumber);
 }

@@ -18,6 +18,26 @@ constexpr int kInactivityMinutes = 5;
 // second of the minute change, as it would in a loop that polls without pause.
 constexpr int kClockCheckIntervalMs = 1000;
 
+// A caller whose terminal stopped reading holds the door in a send: once no byte has left for
+// this long, the line counts as lost.
+constexpr int64_t kStalledLineLimitMs = int64_t{kInactivityMinutes} * 60 * 1000;
+
+// When the caller's line was last seen moving: a byte had left the transmit ring since the look
+// before, or none waited in it. Looked at in every key wait and every wait of a send.
+struct LineWatch {
+  uint32_t transmitted = 0;
+  int64_t movedAtMs = -1;  // not looked at yet
+};
+LineWatch lineWatch;
+
+void WatchLine() {
+  const uint32_t transmitted = TransmittedCount();
+  if (lineWatch.movedAtMs < 0 || transmitted != lineWatch.transmitted || TransmitEmpty()) {
+    lineWatch.transmitted = transmitted;
+    lineWatch.movedAtMs = MonotonicMs();
+  }
+}
+
 void CheckCarrierInRemoteMode() {
   if (!IsLocalMode() && !CarrierDetect()) LogCarrierLoss();
 }
@@ -35,6 +55,7 @@ bool WaitForKey() {
       SendText(CSI + "0;37;40m" + CSI + "2J");
       EndProgram(0);
     }
+    WatchLine();
     WaitForInput(kClockCheckIntervalMs);
   }
   if (!ReceiveEmpty()) LastKey = UpperKey(ReceiveByte());
@@ -57,6 +78,19 @@ void SendText(std::string_view text) {
   SendString(text);
 }
 
+void WhileSendWaits() {
+  WatchLine();
+  const int64_t stalledMs = MonotonicMs() - lineWatch.movedAtMs;
+  if (stalledMs >= kStalledLineLimitMs) LogCarrierLoss();
+  // The minute change at which the clock check would end the game for time has come, and the
+  // caller has not read for longer than a key wait takes to notice it: the check cannot show
+  // its message now, so the call ends as the line is.
+  const int32_t left = MinutesLeft();
+  if (InPlay && left <= 0 && std::to_string(left) != MinutesLeftText &&
+      stalledMs >= kClockCheckIntervalMs)
+    LogCarrierLoss();
+}
+
 void GetKey() {
   bool local = WaitForKey();
   // A NUL typed on the local keyboard opens a two-byte key; the sysop chat hooks in on Alt-C.
@@ -69,4 +103,5 @@ void ResetTerminal() {
   LastKey = 0;
   ExtendedKey.clear();
   IdleMinutes = 0;
+  lineWatch = LineWatch{};
 }

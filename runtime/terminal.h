@@ -20,6 +20,11 @@ void GetKey();
 // The same wait without two-byte keys and chat.
 void GetKeyPlain();
 
+// Runs while a send waits for room on the caller's line (the serial driver's send-wait hook):
+// ends the call as a lost carrier when no byte has left for as long as the inactivity limit, or
+// when the caller's time runs out during the game meanwhile.
+void WhileSendWaits();
+
 // A key byte upper-cased as the menus compare it: letters a-z only.
 char UpperKey(uint8_t key);
 

@@ -27,6 +27,7 @@ constexpr std::array<PortRow, kPortCount> PortTable{{
 constexpr uint16_t kData = 0;  // receive buffer / transmit holding / divisor low (DLAB)
 constexpr uint16_t kIer = 1;   // interrupt enable / divisor high (DLAB)
 constexpr uint16_t kIir = 2;
+constexpr uint16_t kFcr = 2;   // written: FIFO control
 constexpr uint16_t kLcr = 3;
 constexpr uint16_t kMcr = 4;
 constexpr uint16_t kLsr = 5;
@@ -35,6 +36,8 @@ constexpr uint16_t kMsr = 6;
 constexpr uint8_t kIerReceivedData = 0x01;
 constexpr uint8_t kIerTransmitEmpty = 0x02;
 constexpr uint8_t kIerModemStatus = 0x08;
+constexpr uint8_t kFcrClearReceive = 0x02;
+constexpr uint8_t kFcrClearTransmit = 0x04;
 constexpr uint8_t kLcrDlab = 0x80;
 constexpr uint8_t kLcrBreak = 0x40;
 constexpr uint8_t kLcr8N1 = 0x03;
@@ -87,6 +90,7 @@ struct SerialPortRecord {
   int RxHead = 1, RxTail = 1, RxCount = 0;
   std::array<uint8_t, kTransmitRingSize + 1> TxRing{};
   int TxHead = 1, TxTail = 1, TxCount = 0;
+  uint32_t TxSent = 0;  // bytes the handler has written to the UART, for TransmittedCount
 };
 
 SerialPortRecord SerialPort;
@@ -94,6 +98,8 @@ SerialPortRecord SerialPort;
 // Not part of the port's record: which hardware is used outlives a reset, so that a test may
 // choose its UART before resetting the program's state.
 UartHardware* chosenHardware = nullptr;
+
+SendWaitProcedure sendWaitHook = nullptr;
 
 // The exit chain link: whether it is in ExitProc, and what was there before.
 bool exitHookInstalled = false;
@@ -115,6 +121,19 @@ void EmptyReceiveRing() {
 void EmptyTransmitRing() {
   SerialPort.TxCount = 0;
   SerialPort.TxHead = SerialPort.TxTail = 1;
+}
+
+// A UART may hold bytes beyond the rings: a 16550 in its FIFOs, the tty emulation in the
+// kernel's queues of the line. The FIFO control register's clear bits drop them; an 8250 has no
+// such register and the write goes nowhere.
+void FlushReceiveSide(UartHardware& uart) {
+  EmptyReceiveRing();
+  uart.Out(Register(kFcr), kFcrClearReceive);
+}
+
+void FlushTransmitSide(UartHardware& uart) {
+  EmptyTransmitRing();
+  uart.Out(Register(kFcr), kFcrClearTransmit);
 }
 
 void StoreReceivedByte(uint8_t byte) {
@@ -147,6 +166,7 @@ void SerialInterruptHandler() {
           uart.Out(Register(kData), SerialPort.TxRing[SerialPort.TxTail]);
           SerialPort.TxTail = NextSlot(SerialPort.TxTail, kTransmitRingSize);
           --SerialPort.TxCount;
+          ++SerialPort.TxSent;
         }
         break;
       case kCauseModemStatus: {
@@ -199,8 +219,8 @@ int OpenPort(int portNumber) {
   uart.Out(kPicMask, SerialPort.SavedMask | SerialPort.MaskBit);
   uart.EnableInterrupts();
 
-  EmptyTransmitRing();
-  EmptyReceiveRing();
+  FlushTransmitSide(uart);
+  FlushReceiveSide(uart);
 
   SerialPort.SavedVector = uart.GetVector(SerialPort.Vector);
   uart.SetVector(SerialPort.Vector, SerialInterruptHandler);
@@ -270,7 +290,10 @@ void SendByte(uint8_t byte) {
   if (!SerialPort.IsOpen) return;
   UartHardware& uart = Hardware();
   // Only the handler makes room; the hardware blocks in Idle until it may have run.
-  while (!TransmitRoom()) uart.Idle();
+  while (!TransmitRoom()) {
+    if (sendWaitHook != nullptr) sendWaitHook();
+    uart.Idle();
+  }
   uart.DisableInterrupts();
   SerialPort.TxRing[SerialPort.TxHead] = byte;
   SerialPort.TxHead = NextSlot(SerialPort.TxHead, kTransmitRingSize);
@@ -308,7 +331,7 @@ void FlushReceive() {
   if (!SerialPort.IsOpen) return;
   UartHardware& uart = Hardware();
   uart.DisableInterrupts();
-  EmptyReceiveRing();
+  FlushReceiveSide(uart);
   uart.EnableInterrupts();
 }
 
@@ -316,13 +339,20 @@ void FlushTransmit() {
   if (!SerialPort.IsOpen) return;
   UartHardware& uart = Hardware();
   uart.DisableInterrupts();
-  EmptyTransmitRing();
+  FlushTransmitSide(uart);
   uart.EnableInterrupts();
 }
+
+uint32_t TransmittedCount() { return SerialPort.TxSent; }
+
+bool TransmitEmpty() { return !SerialPort.IsOpen || SerialPort.TxCount == 0; }
+
+void SetSendWaitHook(SendWaitProcedure hook) { sendWaitHook = hook; }
 
 void ResetSerialPort() {
   // The hardware is not touched: a test's UART may already be gone.
   SerialPort = SerialPortRecord{};
+  sendWaitHook = nullptr;
   if (exitHookInstalled && ExitProc == SerialExitHook) ExitProc = previousExitProc;
   exitHookInstalled = false;
   previousExitProc = nullptr;

@@ -25,8 +25,19 @@ uint8_t ReceiveByte();
 bool ReceiveEmpty();
 bool TransmitRoom();
 bool CarrierDetect();
+// Both flushes empty the ring and what the UART itself still holds for that direction.
 void FlushReceive();
 void FlushTransmit();
 
-// Program-start state (port closed, rings empty, no hook installed).
+// How the caller's line moves, for a watch over a caller who stopped reading: the bytes the
+// transmit ring has handed to the UART since the program started (the count wraps), and whether
+// any still wait in the ring (true when none do or no port is open).
+uint32_t TransmittedCount();
+bool TransmitEmpty();
+// Called over and over while SendByte waits for room in the full transmit ring, before each
+// wait of the hardware; it may end the program. ResetSerialPort removes it.
+using SendWaitProcedure = void (*)();
+void SetSendWaitHook(SendWaitProcedure hook);
+
+// Program-start state (port closed, rings empty, no hooks installed).
 void ResetSerialPort();

@@ -44,6 +44,12 @@ uint8_t SimUart::TakeReceived() {
   return byte;
 }
 
+void SimUart::FifoControlWritten(uint8_t value) {
+  if ((value & kFcrClearReceive) == 0 || rxFifo_.empty()) return;
+  rxFifo_.clear();
+  Changed();
+}
+
 void SimUart::Idle() {
   ++idleCount_;
   ++idleInARow_;

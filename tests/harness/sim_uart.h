@@ -3,7 +3,9 @@
 // IRQ line on a simulated 8259, the interrupt vectors and the CPU's interrupt flag. The test
 // plays the caller and the modem: it sends bytes, raises and drops DCD and CTS, and reads back
 // what was transmitted and how the registers were left. The line itself is infinitely fast:
-// a byte written to the transmit holding register is sent at once.
+// a byte written to the transmit holding register is sent at once. Received bytes wait in a
+// FIFO of the UART until the handler reads them, and the FIFO control register's receive clear
+// drops them.
 //
 // The registers, the 8259 and the vectors are Uart8250's. The installed handler is raised as
 // an interrupt would be, by Uart8250's rule: after each In/Out of the program, when interrupts
@@ -54,6 +56,9 @@ class SimUart : public Uart8250 {
   uint8_t Mcr() const { return mcr_; }
   uint8_t Ier() const { return ier_; }
   uint8_t MaskRegister() const { return mask_; }
+  // A program drives the port (OUT2, its IRQ gate, is on) and the modem has no carrier: the
+  // caller has hung up on an open line.
+  bool HungUp() const { return (mcr_ & kMcrOut2) != 0 && (msr_ & kMsrDcd) == 0; }
   using Uart8250::Vector;
   using Uart8250::InterruptsEnabled;
   // A received byte is in the UART, not yet read by the program.
@@ -72,6 +77,7 @@ class SimUart : public Uart8250 {
   bool ReceiveReady() const override { return !rxFifo_.empty(); }
   uint8_t TakeReceived() override;
   uint8_t TransmitterStatus() const override { return kLsrHoldingEmpty | kLsrTransmitterEmpty; }
+  void FifoControlWritten(uint8_t value) override;
 
   void Changed() { idleInARow_ = 0; }
 

@@ -56,11 +56,13 @@ std::string TestPlatform::TakeConsoleBytes() {
 }
 
 void TestPlatform::Pause(int ms) {
+  const int64_t start = nowMs_;
   if (OnPause) OnPause(ms);
   uart_.Service();
-  pausedMs_ += ms > 0 ? ms : 0;
+  // A hang-up, here or one OnPause let land after some time, ends the pause at once.
+  if (!uart_.HungUp()) Advance(start + ms - nowMs_);
+  pausedMs_ += nowMs_ - start;
   ++pauseCount_;
-  Advance(ms);
 }
 
 void TestPlatform::WaitForInput(int ms) {

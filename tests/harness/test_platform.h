@@ -45,7 +45,8 @@ class TestPlatform : public Platform {
   // Every byte of the console stream so far; TakeConsoleBytes also clears it.
   const std::string& ConsoleBytes() const { return consoleBytes_; }
   std::string TakeConsoleBytes();
-  // Runs at the start of every Pause (a test snapshots the screen during each pause here).
+  // Runs at the start of every Pause (a test snapshots the screen during each pause here, or
+  // lets time pass and hangs up: the pause then ends there, as on the real line).
   std::function<void(int ms)> OnPause;
 
   void ShowLocalScreen() override {}

@@ -251,6 +251,48 @@ TEST_F(TtyUartTest, SpeedAndFormatReachTheDevice) {
   EXPECT_EQ(TtySpeed(master_), 19200u);  // a format change keeps the speed
 }
 
+TEST_F(TtyUartTest, FlushesDropWhatTheKernelHoldsForTheLine) {
+  Link("COM1", slavePath_);
+  // Typed while nobody had the line open (a caller impatient while the BBS starts the door).
+  ASSERT_EQ(write(master_, "Q ", 2), 2);
+  ASSERT_EQ(OpenPort(1), 0);
+  CallerTypes("R");  // typed after the open, not yet read by the door
+  FlushReceive();
+  CallerTypes("x");
+  EXPECT_EQ(DoorReceives(1), "x");
+
+  // What the line echoed before it was raw is no concern here.
+  char echoed[16];
+  while (read(master_, echoed, sizeof echoed) > 0) {
+  }
+  SendString("stale");  // written by the door, not yet given to the device
+  FlushTransmit();
+  SendString("fresh");
+  uart_->Service();
+  EXPECT_EQ(CallerReceives(5), "fresh");
+}
+
+TEST_F(TtyUartTest, AfterACrashTheLineGetsItsSettingsBack) {
+  Link("COM1", slavePath_);
+  termios before = CallerSideSettings();
+  before.c_cflag |= HUPCL;
+  ASSERT_EQ(tcsetattr(slaveHeld_, TCSANOW, &before), 0);
+  ASSERT_EQ(OpenPort(1), 0);
+  ASSERT_TRUE(RawMode());
+  // What a crash handler calls, with the port still open.
+  TtyUart::RestoreLineAfterCrash();
+  termios after = CallerSideSettings();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag & ~HUPCL);  // the dying door must not drop the caller
+  // Once the port is closed there is nothing left to give back.
+  ClosePort();
+  ASSERT_EQ(tcsetattr(slaveHeld_, TCSANOW, &before), 0);
+  TtyUart::RestoreLineAfterCrash();
+  EXPECT_EQ(CallerSideSettings().c_cflag, before.c_cflag);
+}
+
 TEST(TtyFormatFlagsTest, LineControlBecomesTermiosFlags) {
   struct Row {
     uint8_t lcr;

@@ -229,6 +229,63 @@ TEST_F(UartDriverTest, FlushesEmptyTheRings) {
   EXPECT_EQ(uart.Sent(), "ok");
 }
 
+TEST_F(UartDriverTest, FlushReceiveDropsWhatWaitsInTheUartToo) {
+  ASSERT_EQ(OpenPort(1), 0);
+  // Bytes the handler could not take yet (its IRQ held off) wait in the UART itself.
+  uart.Out(0x21, uart.MaskRegister() | kIrq4);
+  uart.CallerSends("Q ");
+  EXPECT_TRUE(uart.RxPending());
+  FlushReceive();
+  EXPECT_FALSE(uart.RxPending());
+  uart.Out(0x21, uart.MaskRegister() & ~kIrq4);
+  EXPECT_TRUE(ReceiveEmpty());
+  uart.CallerSends("x");
+  EXPECT_EQ(ReceiveAll(), "x");
+  // The UART's own FIFO is cleared at open as well.
+  ClosePort();
+  uart.CallerSends("typed before");
+  ASSERT_EQ(OpenPort(1), 0);
+  EXPECT_FALSE(uart.RxPending());
+  EXPECT_TRUE(ReceiveEmpty());
+}
+
+int sendWaits = 0;
+void CountSendWait() { ++sendWaits; }
+
+TEST_F(UartDriverTest, TheSendWaitHookRunsWhileTheRingIsFullAndTheLineIsCounted) {
+  ASSERT_EQ(OpenPort(1), 0);
+  sendWaits = 0;
+  SetSendWaitHook(CountSendWait);
+  SendString("free line");  // never waits
+  EXPECT_EQ(sendWaits, 0);
+  EXPECT_EQ(TransmittedCount(), 9u);
+  EXPECT_TRUE(TransmitEmpty());
+
+  uart.SetCts(false);
+  int idles = 0;
+  uart.OnIdle = [&] {
+    EXPECT_EQ(sendWaits, idles + 1);  // the hook runs before each wait of the hardware
+    if (++idles == 3) uart.SetCts(true);
+  };
+  SendString(std::string(20, 'w'));
+  EXPECT_EQ(sendWaits, 3);
+  EXPECT_EQ(TransmittedCount(), 29u);
+  EXPECT_TRUE(TransmitEmpty());
+  uart.SetCts(false);
+  SendByte('h');
+  EXPECT_FALSE(TransmitEmpty());
+  EXPECT_EQ(TransmittedCount(), 29u);
+
+  ResetSerialPort();  // the hook goes with the program's state
+  SimUart fresh;
+  UseUartHardware(&fresh);
+  ASSERT_EQ(OpenPort(1), 0);
+  fresh.SetCts(false);
+  fresh.OnIdle = [&] { fresh.SetCts(true); };
+  SendString(std::string(17, 'x'));
+  EXPECT_EQ(sendWaits, 3);
+}
+
 TEST_F(UartDriverTest, CarrierFollowsDcd) {
   ASSERT_EQ(OpenPort(1), 0);
   EXPECT_TRUE(CarrierDetect());
