@@ -219,8 +219,10 @@ int OpenPort(int portNumber) {
   uart.Out(kPicMask, SerialPort.SavedMask | SerialPort.MaskBit);
   uart.EnableInterrupts();
 
-  FlushTransmitSide(uart);
-  FlushReceiveSide(uart);
+  // The rings only: what the UART received before reaches the ring once its IRQ is unmasked,
+  // and the program's FlushReceive drops it with whatever else the UART holds.
+  EmptyTransmitRing();
+  EmptyReceiveRing();
 
   SerialPort.SavedVector = uart.GetVector(SerialPort.Vector);
   uart.SetVector(SerialPort.Vector, SerialInterruptHandler);

@@ -241,12 +241,6 @@ TEST_F(UartDriverTest, FlushReceiveDropsWhatWaitsInTheUartToo) {
   EXPECT_TRUE(ReceiveEmpty());
   uart.CallerSends("x");
   EXPECT_EQ(ReceiveAll(), "x");
-  // The UART's own FIFO is cleared at open as well.
-  ClosePort();
-  uart.CallerSends("typed before");
-  ASSERT_EQ(OpenPort(1), 0);
-  EXPECT_FALSE(uart.RxPending());
-  EXPECT_TRUE(ReceiveEmpty());
 }
 
 int sendWaits = 0;
