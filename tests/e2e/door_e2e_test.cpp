@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -12,8 +13,10 @@
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tests/e2e/tmux_util.h"
@@ -77,15 +80,28 @@ class CallerLine {
     ::unlockpt(master_);
     std::filesystem::create_symlink(::ptsname(master_), game.Path() + "/COM1");
   }
-  ~CallerLine() { HangUp(); }
+  ~CallerLine() {
+    HangUp();
+    if (doorSide_ >= 0) ::close(doorSide_);
+  }
   void HangUp() {
     if (master_ >= 0) ::close(master_);
     master_ = -1;
   }
+  // The test keeps the door's side open as well, so that its settings outlive the door.
+  void HoldDoorSide() { doorSide_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC); }
+  // The settings of the door's side (the master shows the slave's).
+  termios DoorSideSettings() const {
+    termios settings{};
+    ::tcgetattr(master_, &settings);
+    return settings;
+  }
   // Reads until `text` has arrived or the deadline passes; everything read stays in Received().
-  bool ReadUntil(const std::string& text, int seconds = 20) {
+  bool ReadUntil(const std::string& text, int seconds = 20) { return ReadUntilSeen(text, 1, seconds); }
+  // The same, until `text` has arrived `times` times in all.
+  bool ReadUntilSeen(const std::string& text, int times, int seconds = 20) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (received_.find(text) == std::string::npos) {
+    while (Count(text) < times) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
@@ -99,6 +115,13 @@ class CallerLine {
     return true;
   }
   const std::string& Received() const { return received_; }
+  int Count(const std::string& text) const {
+    int count = 0;
+    for (std::size_t at = received_.find(text); at != std::string::npos;
+         at = received_.find(text, at + text.size()))
+      ++count;
+    return count;
+  }
   void Send(const std::string& bytes) {
     ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
@@ -110,6 +133,7 @@ class CallerLine {
 
  private:
   int master_ = -1;
+  int doorSide_ = -1;
   std::string received_;
 };
 
@@ -127,6 +151,8 @@ Door StartDoor(const GameDirectory& game) {
     ::dup2(null, 0);
     ::dup2(null, 1);
     if (::chdir(game.Path().c_str()) != 0) ::_exit(127);
+    rlimit noCore{0, 0};  // a door that a test makes crash leaves no core file
+    ::setrlimit(RLIMIT_CORE, &noCore);
     ::execl(kDoor.c_str(), kDoor.c_str(), "1", static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -134,25 +160,39 @@ Door StartDoor(const GameDirectory& game) {
   return door;
 }
 
-// The door's exit status, or -1 when it has not ended within the deadline (it is then killed).
-int WaitForExit(Door& door, int seconds = 20) {
+// True when the door ends within `ms` (it is left to run otherwise).
+bool EndsWithin(const Door& door, int ms) {
   pollfd ended{door.pidFd, POLLIN, 0};
-  const bool exited = ::poll(&ended, 1, seconds * 1000) > 0;
-  if (!exited) ::kill(door.pid, SIGKILL);
+  return ::poll(&ended, 1, ms) > 0;
+}
+
+// The door's wait status, or -1 when it has not ended within the deadline (it is then killed).
+int WaitForStatus(Door& door, int seconds = 20) {
+  const bool ended = EndsWithin(door, seconds * 1000);
+  if (!ended) ::kill(door.pid, SIGKILL);
   int status = 0;
   ::waitpid(door.pid, &status, 0);
   ::close(door.pidFd);
   door.pidFd = -1;
-  return exited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ended ? status : -1;
+}
+
+// The door's exit status, or -1 when it did not exit by itself within the deadline.
+int WaitForExit(Door& door, int seconds = 20) {
+  const int status = WaitForStatus(door, seconds);
+  return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A remote caller on COM1 at `speed`, with the door started and its main menu received. A door
 // that a failed check left running is killed at the end of the test.
 class DoorOnAPseudoTerminal : public ::testing::Test {
  protected:
-  void StartAtMenu(const std::string& speed) {
+  // `beforeStart` does what the caller's line sees before the door is started.
+  void StartAtMenu(const std::string& speed,
+                   const std::function<void(CallerLine&)>& beforeStart = {}) {
     WriteCaller(game, speed);
     caller = std::make_unique<CallerLine>(game);
+    if (beforeStart) beforeStart(*caller);
     door = StartDoor(game);
     ASSERT_TRUE(caller->ReadUntil("Please select")) << caller->Received().size() << " bytes";
   }
@@ -194,5 +234,95 @@ TEST_F(DoorOnAPseudoTerminal, CallerQuitsWithHisOwnKeys) {
   EXPECT_FALSE(game.Has("tevoran.log"));
   EXPECT_TRUE(game.Has("VuZori.ans"));
 }
+
+const std::string kQuitQuestion = "Are You Sure you want to Quit [Y/n] ";
+
+TEST_F(DoorOnAPseudoTerminal, KeysTypedBeforeTheDoorStartedAreDropped) {
+  // "Q" and space quit at once; the caller typed them while the BBS was starting the door.
+  ASSERT_NO_FATAL_FAILURE(StartAtMenu("9600", [](CallerLine& line) { line.Send("Q "); }));
+  caller->Send("q");
+  ASSERT_TRUE(caller->ReadUntil(kQuitQuestion));
+  caller->Send("n");
+  caller->Send("q");  // still at the menu: the question comes again
+  ASSERT_TRUE(caller->ReadUntilSeen(kQuitQuestion, 2)) << caller->Count(kQuitQuestion);
+  caller->Send("y");
+  ASSERT_TRUE(caller->ReadUntil("Thanks for Playing"));
+  EXPECT_EQ(WaitForExit(door), 0);
+}
+
+TEST_F(DoorOnAPseudoTerminal, AHangUpDuringAHoldEndsTheDoorWithinASecond) {
+  ASSERT_NO_FATAL_FAILURE(StartAtMenu("9600"));
+  caller->Send("q");
+  ASSERT_TRUE(caller->ReadUntil(kQuitQuestion));
+  caller->Send("y");
+  // The board's name is the farewell's last text before its pause of two and a half seconds.
+  ASSERT_TRUE(caller->ReadUntil("End To End BBS"));
+  const auto hungUp = std::chrono::steady_clock::now();
+  caller->HangUp();
+  EXPECT_EQ(WaitForExit(door), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - hungUp, std::chrono::seconds(1));
+  EXPECT_NE(game.Read("tevoran.log").find("carrier dropped!!"), std::string::npos);
+}
+
+TEST_F(DoorOnAPseudoTerminal, OutputTheCallerReadsLateArrivesWhole) {
+  ASSERT_NO_FATAL_FAILURE(StartAtMenu("9600"));
+  const std::size_t menuBytes = caller->Received().size();
+  // Forty redraws asked for, and nothing read: far more than the line holds, so the door waits
+  // in a send. It must neither end nor drop anything meanwhile.
+  constexpr int kRedraws = 40;
+  caller->Send(std::string(kRedraws, 'r'));
+  EXPECT_FALSE(EndsWithin(door, 1000));
+  caller->Send("q");
+  ASSERT_TRUE(caller->ReadUntil(kQuitQuestion));
+  const std::string& received = caller->Received();
+  std::string redraws = received.substr(menuBytes, received.rfind(kQuitQuestion) - menuBytes);
+  redraws = redraws.substr(0, redraws.rfind("\x1b["));  // the question's own position and colour
+  redraws = redraws.substr(0, redraws.rfind("\x1b["));
+  ASSERT_GT(redraws.size(), 100000u);
+  ASSERT_EQ(redraws.size() % kRedraws, 0u) << redraws.size();
+  const std::string one = redraws.substr(0, redraws.size() / kRedraws);
+  for (int i = 1; i < kRedraws; ++i)
+    ASSERT_EQ(redraws.compare(i * one.size(), one.size(), one), 0) << "redraw " << i + 1;
+  caller->Send("y");
+  EXPECT_EQ(WaitForExit(door), 0);
+  EXPECT_FALSE(game.Has("tevoran.log"));
+}
+
+struct CrashSignal {
+  int number;
+  const char* name;
+};
+void PrintTo(const CrashSignal& signal, std::ostream* out) { *out << signal.name; }
+
+class DoorCrash : public DoorOnAPseudoTerminal,
+                  public ::testing::WithParamInterface<CrashSignal> {};
+
+TEST_P(DoorCrash, TheCallersLineGetsItsSettingsBack) {
+  termios before{};
+  ASSERT_NO_FATAL_FAILURE(StartAtMenu("9600", [&](CallerLine& line) {
+    line.HoldDoorSide();
+    before = line.DoorSideSettings();
+  }));
+  ASSERT_TRUE(caller->InRawMode());
+  ::kill(door.pid, GetParam().number);
+  const int status = WaitForStatus(door);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), GetParam().number);
+  const termios after = caller->DoorSideSettings();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag & ~HUPCL);  // as a close leaves it
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCrash, DoorCrash,
+                         ::testing::Values(CrashSignal{SIGSEGV, "SIGSEGV"},
+                                           CrashSignal{SIGABRT, "SIGABRT"},
+                                           CrashSignal{SIGBUS, "SIGBUS"},
+                                           CrashSignal{SIGFPE, "SIGFPE"},
+                                           CrashSignal{SIGILL, "SIGILL"}),
+                         [](const ::testing::TestParamInfo<CrashSignal>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
