@@ -26,7 +26,8 @@ class Platform {
   // Takes the next byte of the local keyboard's queue without waiting; 0 when none waits
   // (callers ask LocalKeyPressed first).
   virtual uint8_t NextLocalKeyByte() = 0;
-  // Speaker on at hz for ms, then off. The duration always elapses.
+  // Speaker on at hz for ms, then off. The duration elapses as a Pause of ms does, sounding
+  // or not.
   virtual void Tone(int hz, int ms) = 0;
   virtual WallClock Now() = 0;
   virtual int64_t MonotonicMs() = 0;

@@ -12,10 +12,10 @@
 //
 // Divisor latch -> line speed, LCR -> data bits, parity, stop bits and break, MCR DTR/RTS ->
 // the modem lines, MSR <- DCD and CTS, FCR's clear bits -> tcflush of the kernel's input or
-// output queue (with the emulation's own FIFO or output buffer). A pseudo-terminal has no modem lines: there DCD means
-// "the other side is open" and CTS is always on. A hang-up (POLLHUP, read() ending, write()
-// failing with EIO, or ForceHangUp) drops DCD for good; from then on output is thrown away.
-// A raw tty reports no line errors.
+// output queue (with the emulation's own FIFO or output buffer). A pseudo-terminal has no modem
+// lines: there DCD means "the other side is open" and CTS is always on. A hang-up (POLLHUP,
+// read() ending, write() failing with EIO, or ForceHangUp) drops DCD for good; from then on
+// output is thrown away. A raw tty reports no line errors.
 //
 // Received bytes wait in a receive FIFO; transmitted bytes are buffered and written to the
 // device in Service, in Idle, when the buffer fills up and at close, so that no output waits

@@ -97,7 +97,9 @@ class CallerLine {
     return settings;
   }
   // Reads until `text` has arrived or the deadline passes; everything read stays in Received().
-  bool ReadUntil(const std::string& text, int seconds = 20) { return ReadUntilSeen(text, 1, seconds); }
+  bool ReadUntil(const std::string& text, int seconds = 20) {
+    return ReadUntilSeen(text, 1, seconds);
+  }
   // The same, until `text` has arrived `times` times in all.
   bool ReadUntilSeen(const std::string& text, int times, int seconds = 20) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);

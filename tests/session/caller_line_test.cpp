@@ -7,8 +7,8 @@
 #include "runtime/drop_file.h"
 #include "runtime/terminal.h"
 #include "serial/uart_driver.h"
-#include "tests/golf/fixture_hole.h"
 #include "tests/harness/door_session.h"
+#include "tests/session/fixture_course.h"
 
 namespace {
 
@@ -21,13 +21,7 @@ class CallerLine : public ::testing::Test {
   void SetUp() override {
     door.SetClock(10, 0, 0);
     // Every hole: the pad at columns 10-12 of row 10, the cup two cells north of the ball.
-    std::vector<std::string_view> rows(9);
-    rows[6] = ".........O";
-    rows[8] = "........PPP";
-    for (int hole = 1; hole <= 9; ++hole) {
-      const std::string number = std::to_string(hole);
-      door.WriteFile("course1.00" + number, HoleFileText("Fixture Links:1:" + number + ":3", rows));
-    }
+    WriteFixtureCourse(door, {{10, 10, 'P'}, {11, 10, 'P'}, {12, 10, 'P'}, {11, 8, 'O'}});
     door.Platform().Uart().OnIdle = [this] { door.Platform().Advance(kUartWaitMs); };
   }
 
@@ -40,7 +34,9 @@ class CallerLine : public ::testing::Test {
     });
   }
 
-  bool Logged() { return door.ReadFile("tevoran.log").find("carrier dropped!!") != std::string::npos; }
+  bool Logged() {
+    return door.ReadFile("tevoran.log").find("carrier dropped!!") != std::string::npos;
+  }
 
   DoorSession door;
   int64_t stoppedAt = -1;
