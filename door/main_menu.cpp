@@ -8,6 +8,7 @@
 #include "golf/screen_frame.h"
 #include "platform/platform.h"
 #include "records/quit_screen.h"
+#include "runtime/chat.h"
 #include "runtime/clock.h"
 #include "runtime/drop_file.h"
 #include "runtime/node_config.h"
@@ -89,6 +90,7 @@ const MenuEntry* FindMenuEntry(char key) {
 
 int TevoranMain(int argc, char** argv) {
   InstallSerialExitHook();
+  AfterChatProc = DrawInfoBox;  // the chat window lies over the Personal Info box
   NodeNumber = (argc > 1 && argv[1][0] != '\0') ? argv[1] : "1";
   ReadNodeConfig();
   if (CallerInfo.GraphicsFlag == "0") ColourTest();

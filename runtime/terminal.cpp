@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "runtime/carrier_log.h"
+#include "runtime/chat.h"
 #include "runtime/clock.h"
 #include "runtime/drop_file.h"
 #include "serial/uart_driver.h"
@@ -30,6 +31,8 @@ struct LineWatch {
 };
 LineWatch lineWatch;
 
+}  // namespace
+
 void WatchLine() {
   const uint32_t transmitted = TransmittedCount();
   if (lineWatch.movedAtMs < 0 || transmitted != lineWatch.transmitted || TransmitEmpty()) {
@@ -37,6 +40,8 @@ void WatchLine() {
     lineWatch.movedAtMs = MonotonicMs();
   }
 }
+
+namespace {
 
 void CheckCarrierInRemoteMode() {
   if (!IsLocalMode() && !CarrierDetect()) LogCarrierLoss();
@@ -94,7 +99,11 @@ void WhileSendWaits() {
 void GetKey() {
   bool local = WaitForKey();
   // A NUL typed on the local keyboard opens a two-byte key; the sysop chat hooks in on Alt-C.
-  if (local && LastKey == 0) ExtendedKey = std::string(1, static_cast<char>(NextLocalKeyByte()));
+  if (!local || LastKey != 0) return;
+  ExtendedKey = std::string(1, static_cast<char>(NextLocalKeyByte()));
+  if (ExtendedKey != ".") return;
+  ChatWindow();
+  if (AfterChatProc != nullptr) AfterChatProc();
 }
 
 void GetKeyPlain() { WaitForKey(); }

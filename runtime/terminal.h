@@ -25,6 +25,10 @@ void GetKeyPlain();
 // when the caller's time runs out during the game meanwhile.
 void WhileSendWaits();
 
+// Notes whether the caller's line moved since the look before (a byte left, or none waits):
+// every key wait looks, and WhileSendWaits measures the stall from the last move.
+void WatchLine();
+
 // A key byte upper-cased as the menus compare it: letters a-z only.
 char UpperKey(uint8_t key);
 

@@ -9,6 +9,7 @@
 #include "golf/stroke_play.h"
 #include "records/record_file.h"
 #include "records/scorecard.h"
+#include "runtime/chat.h"
 #include "runtime/clock.h"
 #include "runtime/drop_file.h"
 #include "runtime/node_config.h"
@@ -22,6 +23,7 @@ void ResetAllState() {
   UseUartHardware(nullptr);
   ResetSerialPort();
   ResetTerminal();
+  ResetChat();
   ResetClock();
   ResetCallerInfo();
   ResetNodeConfig();
