@@ -103,7 +103,7 @@ void MoveTo(const std::string& colour, int row) {
 }
 
 void DrawWindow() {
-  SendText(CSI + "11;52H" + CSI + kFrameColour +
+  SendText(CursorTo(kTitleRow, kMarginCol) + CSI + kFrameColour +
            "\xC4\xC4\xC4\xC4\xC4\xC4\xC4 Chat Window \xC4\xC4\xC4\xC4\xC4\xC4\xC4");
   for (int row = kFirstRow; row <= kLastRow; ++row)
     SendText(CSI + kFrameColour + CursorTo(row, kMarginCol) + std::string(kTextWidth + 1, ' '));
@@ -114,9 +114,10 @@ void ClearTextArea() {
     SendText(CSI + kFrameColour + CursorTo(row, kFirstCol) + std::string(kTextWidth, ' '));
 }
 
-// After each character: a line that reached column 78 goes on at the next row; the window is
-// cleared and writing starts again at its top when that row would be past the last one, or
-// after a line end on the last row.
+// After each character of either side. A line that reached column 78 goes on at column 53 of
+// the next row; the text area is cleared instead, and writing starts again at its top, when
+// the row noted last was 21 or the full line is the last one, and after a line end on the last
+// row.
 void WrapOrClear() {
   const int col = LocalScreen().CursorCol();
   const int row = LocalScreen().CursorRow();
