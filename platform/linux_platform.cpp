@@ -378,8 +378,12 @@ void LinuxPlatform::Pause(int ms) {
 
 void LinuxPlatform::WaitForInput(int ms) {
   ActOnSignals();
+  // Bytes or a hang-up that this first look at the line finds are what the wait is for, and
+  // poll() would not report them again: the wait then ends at once.
+  const uint32_t lineEvents = uart_.InputEvents();
   uart_.Service();
-  const int64_t deadline = MonotonicMs() + std::max(ms, 0);
+  const bool lineMoved = uart_.InputEvents() != lineEvents;
+  const int64_t deadline = MonotonicMs() + (lineMoved ? 0 : std::max(ms, 0));
   for (;;) {
     const int64_t now = MonotonicMs();
     keys_.Tick(now);

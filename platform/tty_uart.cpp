@@ -275,6 +275,7 @@ void TtyUart::HangUp() {
   // a send, gets to see the lost carrier.
   SetModemStatus(kMsrCts);
   hungUp_ = true;
+  ++inputEvents_;
   output_.clear();
 }
 
@@ -302,6 +303,7 @@ void TtyUart::ReadInput() {
       ++rxCount_;
     }
     total += static_cast<std::size_t>(got);
+    ++inputEvents_;
     RaisePending();  // the handler empties the FIFO, or it stays full until it can
   }
 }

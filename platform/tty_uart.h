@@ -61,6 +61,10 @@ class TtyUart : public Uart8250 {
   // flag, so a signal handler may call it; it takes effect at the next touch of the port.
   void ForceHangUp();
 
+  // How often the device has brought what a program waits for: bytes read, or the hang-up.
+  // A wait compares it around its own Service, whose finds poll() would not report again.
+  uint32_t InputEvents() const { return inputEvents_; }
+
   // A device is open and its caller has hung up, or a hang-up was asked for.
   bool HungUp() const { return fd_ >= 0 && (hungUp_ || hangUpRequested_ != 0); }
 
@@ -114,6 +118,7 @@ class TtyUart : public Uart8250 {
   int fd_ = -1;
   bool hasModemLines_ = false;
   bool hungUp_ = false;
+  uint32_t inputEvents_ = 0;
   termios savedSettings_{};
   InterruptHandler vectorAtOpen_ = nullptr;
 

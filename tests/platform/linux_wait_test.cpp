@@ -1,0 +1,88 @@
+// The Linux platform's wait for input with a caller on a pseudo-terminal linked as COM1: what the
+// wait's own first look at the line finds (bytes, a hang-up) ends it at once, since poll()
+// would not report it again; a quiet line keeps it waiting its time.
+#include "platform/linux_platform.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "serial/uart_driver.h"
+#include "tests/harness/game_directory.h"
+
+namespace {
+
+class LinuxPlatformWait : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    caller_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(caller_, 0);
+    ASSERT_EQ(grantpt(caller_), 0);
+    ASSERT_EQ(unlockpt(caller_), 0);
+    const std::string doorSide = ptsname(caller_);
+    // Held here too, to see when the door's side has something, without taking it.
+    watcher_ = open(doorSide.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(watcher_, 0);
+    ASSERT_EQ(symlink(doorSide.c_str(), "COM1"), 0);
+    previous_ = InstallPlatform(&platform_);
+    ResetSerialPort();
+    UseUartHardware(nullptr);  // the platform's
+    ASSERT_EQ(OpenPort(1), 0);
+  }
+  void TearDown() override {
+    ClosePort();
+    ResetSerialPort();
+    if (previous_ != nullptr) InstallPlatform(previous_);
+    if (watcher_ >= 0) close(watcher_);
+    if (caller_ >= 0) close(caller_);
+  }
+
+  // Until the door's side of the line reports `events`, at most three seconds.
+  bool DoorSideReports(short events) {
+    pollfd side{watcher_, events, 0};
+    return poll(&side, 1, 3000) > 0 && (side.revents & events) != 0;
+  }
+  int64_t WaitedMs(int ms) {
+    const auto start = std::chrono::steady_clock::now();
+    platform_.WaitForInput(ms);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now() - start)
+        .count();
+  }
+
+  // The current directory, where COM1 goes; first, so that it is removed last.
+  GameDirectory directory_{"tevoran-wait", GameDirectory::kMakeCurrent};
+  LinuxPlatform platform_;
+  Platform* previous_ = nullptr;
+  int caller_ = -1;
+  int watcher_ = -1;
+};
+
+TEST_F(LinuxPlatformWait, BytesTheFirstLookTakesEndTheWait) {
+  ASSERT_EQ(write(caller_, "hi", 2), 2);
+  ASSERT_TRUE(DoorSideReports(POLLIN));
+  EXPECT_LT(WaitedMs(5000), 1000);
+  ASSERT_FALSE(ReceiveEmpty());
+  EXPECT_EQ(ReceiveByte(), 'h');
+}
+
+TEST_F(LinuxPlatformWait, AHangUpTheFirstLookFindsEndsTheWait) {
+  close(caller_);
+  caller_ = -1;
+  ASSERT_TRUE(DoorSideReports(POLLHUP));
+  EXPECT_LT(WaitedMs(5000), 1000);
+  EXPECT_FALSE(CarrierDetect());
+}
+
+TEST_F(LinuxPlatformWait, AQuietLineWaitsItsTime) {
+  EXPECT_GE(WaitedMs(300), 300);
+  EXPECT_TRUE(CarrierDetect());
+}
+
+}  // namespace
