@@ -6,6 +6,7 @@
 #include "golf/hole_display.h"
 #include "golf/round.h"
 #include "golf/screen_frame.h"
+#include "instructions/instructions.h"
 #include "platform/platform.h"
 #include "records/quit_screen.h"
 #include "runtime/clock.h"
@@ -59,6 +60,7 @@ struct MenuEntry {
 
 const MenuEntry kMenu[] = {
     {'R', RedrawFromMenu, false},
+    {'I', ShowInstructions, true},
     {'P', PlayRound, true},
     {'Q', QuitFromMenu, false},
 };

@@ -370,6 +370,52 @@ def score_card():
     return c
 
 
+# ---------------------------------------------------------------- instructions
+
+INTRODUCTION = [  # rows 13-20 of the text box from column 3; "►" opens a paragraph
+    (13, "► Welcome to Tevoran! The picture above is a cut-away section of a hole,"),
+    (14, "the green on which the demonstrations of this guide are played."),
+    (16, "► Each press of Enter steps through one element of a hole: what it is, and"),
+    (17, "what it does to your ball."),
+    (18, "► Press Q at any time to stop the instructions and return to the game."),
+    (20, "► We recommend going through all the examples once. Then enjoy the game!"),
+]
+
+
+def instruction_screen():
+    c = Canvas()
+    # The demonstration picture: a cut-away hole, framed on its top and left side only.
+    c.put(4, 1, BOX["tl"] + BOX["h"] * 36, WHITE, GREY)
+    for row in range(2, 10):
+        c.put(4, row, BOX["v"], WHITE, GREY)
+    c.fill(5, 2, 40, 9, " ", WHITE, GREEN)
+    # Angled walls in the two left corners, in steps of two columns a row (45 degrees on a
+    # screen whose cells are twice as tall as wide), and the straight wall at the bottom.
+    for row, width in ((2, 6), (3, 4), (4, 2), (7, 2), (8, 4), (9, 6)):
+        c.put(5, row, " " * width, WHITE, GREY)
+    c.fill(21, 7, 22, 9, " ", WHITE, GREY)
+    # The starting pad with the ball on it.
+    c.fill(30, 3, 32, 4, " ", WHITE, BLACK)
+    c.put(31, 4, "o", WHITE, BLACK)
+    # The title box; the pages write their headings over "Main Menu" from column 64.
+    c.box(44, 1, 77, 11, WHITE, CYAN, double=True, fill=" ")
+    big_line_word(c, 47, 3, BLUE, CYAN)
+    c.put(45, 8, "─" * 32, WHITE, CYAN)
+    c.put(49, 10, "Instructions:", BLACK, CYAN)
+    c.put(64, 10, "Main Menu", WHITE, CYAN)
+    # The text box with the introduction and, on its bottom border, the keys of the tour.
+    c.box(1, 12, 78, 22, BLACK, CYAN, fill=" ")
+    for row, text in INTRODUCTION:
+        for i, ch in enumerate(text):
+            c.put(3 + i, row, ch, WHITE if ch == "►" else BLACK, CYAN)
+    col = 54
+    for text, fg in (("Press <", BLACK), ("Enter", WHITE), ("> or <", BLACK), ("Q", WHITE),
+                     (">", BLACK)):
+        c.put(col, 22, text, fg, CYAN)
+        col += len(text)
+    return c
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     clear = ESC + "40m" + ESC + "2J"
@@ -388,6 +434,10 @@ def main():
     write_table(os.path.join(root, "records/scorecard_picture.cpp"), "records/scorecard.h",
                 "ScoreCardScreen", cut(score_card().stream(), 8, prefix=clear),
                 "The scorecard's frame and table, without its figures.")
+    write_table(os.path.join(root, "instructions/instruction_picture.cpp"),
+                "instructions/instructions.h", "InstructionScreen",
+                cut(instruction_screen().stream(), 12, prefix=clear),
+                "The instructions' screen: demonstration hole, title box, introduction.")
 
 
 if __name__ == "__main__":
