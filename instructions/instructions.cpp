@@ -9,11 +9,11 @@
 namespace {
 
 // The tour's colours.
-constexpr std::string_view kTextColour = "0;30;46m";     // black on cyan
-constexpr std::string_view kMarkerColour = "1;37;46m";   // bright white on cyan
+constexpr std::string_view kTextColour = "0;30;46m";    // black on cyan
+constexpr std::string_view kMarkerColour = "1;37;46m";  // bright white on cyan
 constexpr std::string_view kHeadingColour = "0;1;37;46m";
-constexpr std::string_view kField = "1;37;42m";          // the ball, pointers, blanked cells
-constexpr std::string_view kSymbol = "0;30;42m";         // hill arrows, the cup, the tunnel out
+constexpr std::string_view kField = "1;37;42m";   // the ball, pointers, blanked cells
+constexpr std::string_view kSymbol = "0;30;42m";  // hill arrows, the cup, the tunnel out
 constexpr std::string_view kTunnelIn = "0;1;32;42m";
 constexpr std::string_view kWater = "0;34;42m";
 constexpr std::string_view kSand = "0;33;42m";
@@ -21,12 +21,12 @@ constexpr std::string_view kBlinking = "1;5;37;42m";
 // The field's colour with the blink switched off: "1;37;42m" alone would leave it on for
 // whatever is written next, the next paragraph's marker.
 constexpr std::string_view kFieldAfterBlink = "0;1;37;42m";
-constexpr std::string_view kPad = "1;37;40m";            // the starting pad, black
+constexpr std::string_view kPad = "1;37;40m";  // the starting pad, black
 constexpr std::string_view kBallInWater = "0;1;37;44m";
 constexpr std::string_view kBallInSand = "0;1;37;43m";
-constexpr std::string_view kGrey = "0;37;42m";           // a wall's blocks; the ball dropping
-constexpr std::string_view kBarLines = "0;1;37;47m";     // the strength bar's frame
-constexpr std::string_view kBarInside = "0;30;47m";      // its title, inside and filling
+constexpr std::string_view kGrey = "0;37;42m";        // a wall's blocks; the ball dropping
+constexpr std::string_view kBarLines = "0;1;37;47m";  // the strength bar's frame
+constexpr std::string_view kBarInside = "0;30;47m";   // its title, inside and filling
 
 // Glyphs, code page 437.
 constexpr char kBall = 'o';
