@@ -7,6 +7,7 @@
 #include "golf/round.h"
 #include "golf/screen_frame.h"
 #include "platform/platform.h"
+#include "records/boards.h"
 #include "records/quit_screen.h"
 #include "runtime/clock.h"
 #include "runtime/drop_file.h"
@@ -59,6 +60,7 @@ struct MenuEntry {
 
 const MenuEntry kMenu[] = {
     {'R', RedrawFromMenu, false},
+    {'B', ShowTopFiveBoards, true},
     {'P', PlayRound, true},
     {'Q', QuitFromMenu, false},
 };
