@@ -51,6 +51,11 @@ std::string Place(int place, const std::string& name, const std::string& scoreAn
   return Columns({{1, std::to_string(place) + ":"}, {4, name}, {34, scoreAndDistance}});
 }
 
+// A half's heading row: the course name at column 14, its par at column 39.
+std::string Heading(const std::string& name, const std::string& par) {
+  return Columns({{1, "Course Name:"}, {14, name}, {34, "Par: " + par}});
+}
+
 void ExpectBlank(const DoorSession& door, int row, int col, int length) {
   EXPECT_EQ(door.Text(row, col, length), std::string(length, ' ')) << row << ";" << col;
 }
@@ -83,13 +88,13 @@ TEST_F(Boards, TheFirstPageShowsBothCoursesAgainstTheirPar) {
     EXPECT_EQ(screen.Foreground(13, 23), kBrightWhite);
     EXPECT_EQ(screen.Foreground(26, 23), kRed | kBright);
 
-    EXPECT_EQ(door.Text(5, 1, 41), Columns({{1, "Course Name:"}, {14, "Pines"}, {34, "Par: 28"}}));
+    EXPECT_EQ(door.Text(5, 1, 41), Heading("Pines", "28"));
     EXPECT_EQ(door.Text(7, 1, 41), Place(1, "Bob Jones", "25  -3"));
     EXPECT_EQ(door.Text(8, 1, 41), Place(2, "Ann Smith", "28  Even"));
     EXPECT_EQ(door.Text(9, 1, 41), Place(3, "Cy Young", "32  +4"));
     ExpectBlank(door, 10, 4, 38);
     // Cut to 20 characters; of seven entries the first five.
-    EXPECT_EQ(door.Text(13, 1, 41), Columns({{1, "Course Name:"}, {14, "Harbour View Long Li"}, {34, "Par: 27"}}));
+    EXPECT_EQ(door.Text(13, 1, 41), Heading("Harbour View Long Li", "27"));
     EXPECT_EQ(door.Text(15, 1, 41), Place(1, "P One", "20  -7"));
     EXPECT_EQ(door.Text(18, 1, 41), Place(4, "P Four", "27  Even"));
     EXPECT_EQ(door.Text(19, 1, 41), Place(5, "P Five", "30  +3"));
@@ -141,7 +146,8 @@ TEST(BoardsCutShort, APageEndsAtTheFirstFileMissing) {
       {"upper course without hole 5", 5, 0, true, noCourse, noCourse, Place(1, "", ""), noNumbers},
       {"lower course without hole 5", 0, 5, true, upper, noCourse, Place(1, "Al", "30  +3"),
        "12 "},
-      {"upper course without a record file", 0, 0, false, upper, noCourse, Place(1, "", ""), noNumbers},
+      {"upper course without a record file", 0, 0, false, upper, noCourse, Place(1, "", ""),
+       noNumbers},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -176,7 +182,7 @@ TEST_F(Boards, FivePagesThenTheMenu) {
   WriteRecords(door, 10, "Tenth", {"Di  29", "Ed  33"});
   door.Keys("B").Keys("C").AtWait([&] {
     EXPECT_EQ(BoardPageNumber, 2);
-    EXPECT_EQ(door.Text(5, 1, 41), Columns({{1, "Course Name:"}, {14, "Dunes"}, {34, "Par: 27"}}));
+    EXPECT_EQ(door.Text(5, 1, 41), Heading("Dunes", "27"));
     EXPECT_EQ(door.Text(7, 1, 41), Place(1, "", ""));  // Al's place blanked
     EXPECT_EQ(door.Text(3, 65, 1) + door.Text(3, 71, 2), "12 ");
   });
@@ -187,9 +193,9 @@ TEST_F(Boards, FivePagesThenTheMenu) {
   });
   door.Keys("C").AtWait([&] {
     EXPECT_EQ(BoardPageNumber, 5);
-    EXPECT_EQ(door.Text(5, 1, 41), Columns({{1, "Course Name:"}, {14, "Ninth"}, {34, "Par: 27"}}));
+    EXPECT_EQ(door.Text(5, 1, 41), Heading("Ninth", "27"));
     EXPECT_EQ(door.Text(7, 1, 41), Place(1, "Cy", "26  -1"));
-    EXPECT_EQ(door.Text(13, 1, 41), Columns({{1, "Course Name:"}, {14, "Tenth"}, {34, "Par: 30"}}));
+    EXPECT_EQ(door.Text(13, 1, 41), Heading("Tenth", "30"));
     EXPECT_EQ(door.Text(15, 1, 41), Place(1, "Di", "29  -1"));
     EXPECT_EQ(door.Text(16, 1, 41), Place(2, "Ed", "33  +3"));
     EXPECT_EQ(door.Text(3, 57, 17), "Courses 9 and 10 ");
