@@ -8,6 +8,7 @@
 #include "golf/screen_frame.h"
 #include "instructions/instructions.h"
 #include "platform/platform.h"
+#include "records/boards.h"
 #include "records/quit_screen.h"
 #include "runtime/clock.h"
 #include "runtime/drop_file.h"
@@ -61,6 +62,7 @@ struct MenuEntry {
 const MenuEntry kMenu[] = {
     {'R', RedrawFromMenu, false},
     {'I', ShowInstructions, true},
+    {'B', ShowTopFiveBoards, true},
     {'P', PlayRound, true},
     {'Q', QuitFromMenu, false},
 };
