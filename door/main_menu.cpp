@@ -6,7 +6,9 @@
 #include "golf/hole_display.h"
 #include "golf/round.h"
 #include "golf/screen_frame.h"
+#include "instructions/instructions.h"
 #include "platform/platform.h"
+#include "records/boards.h"
 #include "records/quit_screen.h"
 #include "runtime/chat.h"
 #include "runtime/clock.h"
@@ -60,6 +62,8 @@ struct MenuEntry {
 
 const MenuEntry kMenu[] = {
     {'R', RedrawFromMenu, false},
+    {'I', ShowInstructions, true},
+    {'B', ShowTopFiveBoards, true},
     {'P', PlayRound, true},
     {'Q', QuitFromMenu, false},
 };

@@ -20,6 +20,14 @@ std::string ResultSentence(int score, int par) {
 
 }  // namespace
 
+ParEntry HoleParEntry(const HoleHeader& header) {
+  ParEntry entry;
+  entry.text = header.ParText.substr(0, 1);
+  const char digit = entry.text.empty() ? ' ' : entry.text[0];
+  entry.par = static_cast<int16_t>((digit >= '0' && digit <= '9') ? digit - '0' : 0);
+  return entry;
+}
+
 void FillScoreCard() {
   InPlay = false;
   std::string courseName;
@@ -29,9 +37,7 @@ void FillScoreCard() {
     ParTable[hole] = ParEntry{};
     if (!ReadHoleHeader(CourseNumber, std::to_string(hole), header)) continue;
     courseName = header.CourseName;
-    ParTable[hole].text = header.ParText.substr(0, 1);
-    const char digit = ParTable[hole].text.empty() ? ' ' : ParTable[hole].text[0];
-    ParTable[hole].par = static_cast<int16_t>((digit >= '0' && digit <= '9') ? digit - '0' : 0);
+    ParTable[hole] = HoleParEntry(header);
   }
   int parTotal = 0, scoreTotal = 0;
   for (int hole = 1; hole <= kHolesPerCourse; ++hole) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+struct HoleHeader;
+
 extern const std::array<std::string_view, 8> ScoreCardScreen;
 
 constexpr int kHolesPerCourse = 9;
@@ -17,6 +19,10 @@ struct ParEntry {
 extern std::array<int16_t, kHolesPerCourse + 1> HoleScores;
 extern std::array<ParEntry, kHolesPerCourse + 1> ParTable;       // holes 1-9
 extern std::array<std::string, kHolesPerCourse + 1> ScoreTexts;  // holes 1-9, as last shown
+
+// The par a hole counts on the score pages: the first character of its par field, 0 when that
+// is not a digit.
+ParEntry HoleParEntry(const HoleHeader& header);
 
 // Writes the figures of the course CourseNumber into a scorecard on screen; clears InPlay.
 void FillScoreCard();

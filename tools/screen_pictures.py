@@ -370,6 +370,143 @@ def score_card():
     return c
 
 
+# ---------------------------------------------------------------- top-five boards
+
+# Cells the pages write and blank (ClearTopFivePage) and the two course numbers of the header
+# box: the picture leaves them alone, so that blanking a page never cuts into it.
+BOARD_FIELDS = [(14, 5, 33, 5), (39, 5, 41, 5), (14, 13, 33, 13), (39, 13, 41, 13),
+                (4, 7, 41, 11), (4, 15, 41, 19), (65, 3, 65, 3), (71, 3, 72, 3)]
+BOARD_PICTURE_AREA = (37, 6, 79, 22)
+LIGHT_GREEN, LIGHT_RED = 10, 12  # as the pages' own texts, which are all bright
+
+
+def board_fields_clear(c):
+    for layer in c.layers:
+        for (col, row) in layer:
+            for col1, row1, col2, row2 in BOARD_FIELDS:
+                assert not (col1 <= col <= col2 and row1 <= row <= row2), \
+                    f"board picture over a field at column {col}, row {row}"
+
+
+def board_screen():
+    """Painted colour by colour, one layer each, so that every colour is set once."""
+    c = Canvas()
+    layers = {}
+
+    def put(col, row, text, fg):
+        if fg not in layers:
+            if layers:
+                c.layer()
+            layers[fg] = c.cells
+        c.cells = layers[fg]
+        c.put(col, row, text, fg, BLACK)
+
+    def art(col, row, text, fg):
+        col1, row1, col2, row2 = BOARD_PICTURE_AREA
+        assert col1 <= col and col + len(text) - 1 <= col2 and row1 <= row <= row2, (col, row)
+        put(col, row, text, fg)
+
+    # The bar under the title and the header box's frame.
+    put(2, 2, "──" + "▀" * 32 + "──", GREY)
+    put(55, 1, BOX["tl"] + BOX["h"] * 18 + BOX["tr"], GREY)
+    for row in (2, 3):
+        put(55, row, BOX["v"], GREY)
+        put(74, row, BOX["v"], GREY)
+    put(55, 4, BOX["bl"] + BOX["h"] * 18 + BOX["br"], GREY)
+    put(57, 2, "Top 5 Golfers on", LIGHT_GREEN)
+    put(57, 3, "Courses", LIGHT_GREEN)
+    put(67, 3, "and", LIGHT_GREEN)
+    # The two halves: heading, rule and places.
+    for name_row in (5, 13):
+        put(1, name_row, "Course Name:", WHITE)
+        put(34, name_row, "Par:", WHITE)
+        put(1, name_row + 1, "═" * 40, WHITE)
+        for place in range(5):
+            put(1, name_row + 2 + place, f"{place + 1}:", YELLOW)
+    put(7, 1, "Tevoran v1.0  - ScoreBoard", YELLOW)
+    # The key line.
+    put(7, 23, "───", LIGHT_RED)
+    put(10, 23, " [", WHITE)
+    put(12, 23, "C", LIGHT_RED)
+    put(13, 23, "]ontinue or [", WHITE)
+    put(26, 23, "A", LIGHT_RED)
+    put(27, 23, "]bort ", WHITE)
+    put(33, 23, "───", LIGHT_RED)
+    # The picture: a cup on its stand, and a flag on the green behind it.
+    cup = [
+        "  ▄▄▄▄▄▄▄▄▄▄▄▄▄  ",
+        "▄▀█████████████▀▄",
+        "█ █████████████ █",
+        "▀▄▀███████████▀▄▀",
+        "  ▀▀█████████▀▀  ",
+        "     ▀█████▀     ",
+        "       ███       ",
+        "       ███       ",
+        "     ▄█████▄     ",
+    ]
+    for i, line in enumerate(cup):
+        art(46, 7 + i, line, YELLOW)
+    for row in (16, 17, 18):
+        art(48, row, "▐█████████▌", BROWN)
+    art(71, 8, "►", LIGHT_RED)
+    for row in range(8, 14):
+        art(70, row, "│", WHITE)
+    art(66, 14, "▄" * 9, GREEN)
+    art(62, 15, "▄▄" + "█" * 14 + "▄▄", GREEN)
+    art(60, 16, "█" * 20, GREEN)
+    art(43, 19, "▄" * 37, GREEN)
+    for row in (20, 21):
+        art(43, row, "█" * 37, GREEN)
+    board_fields_clear(c)
+    return c
+
+
+# ---------------------------------------------------------------- instructions
+
+INTRODUCTION = [  # rows 13-20 of the text box from column 3; "►" opens a paragraph
+    (13, "► Welcome to Tevoran! The picture above is a cut-away section of a hole,"),
+    (14, "the green on which the demonstrations of this guide are played."),
+    (16, "► Each press of Enter steps through one element of a hole: what it is, and"),
+    (17, "what it does to your ball."),
+    (18, "► Press Q at any time to stop the instructions and return to the game."),
+    (20, "► We recommend going through all the examples once. Then enjoy the game!"),
+]
+
+
+def instruction_screen():
+    c = Canvas()
+    # The demonstration picture: a cut-away hole, framed on its top and left side only.
+    c.put(4, 1, BOX["tl"] + BOX["h"] * 36, WHITE, GREY)
+    for row in range(2, 10):
+        c.put(4, row, BOX["v"], WHITE, GREY)
+    c.fill(5, 2, 40, 9, " ", WHITE, GREEN)
+    # Angled walls in the two left corners, in steps of two columns a row (45 degrees on a
+    # screen whose cells are twice as tall as wide), and the straight wall at the bottom.
+    for row, width in ((2, 6), (3, 4), (4, 2), (7, 2), (8, 4), (9, 6)):
+        c.put(5, row, " " * width, WHITE, GREY)
+    c.fill(21, 7, 22, 9, " ", WHITE, GREY)
+    # The starting pad with the ball on it.
+    c.fill(30, 3, 32, 4, " ", WHITE, BLACK)
+    c.put(31, 4, "o", WHITE, BLACK)
+    # The title box; the pages write their headings over "Main Menu" from column 64.
+    c.box(44, 1, 77, 11, WHITE, CYAN, double=True, fill=" ")
+    big_line_word(c, 47, 3, BLUE, CYAN)
+    c.put(45, 8, "─" * 32, WHITE, CYAN)
+    c.put(49, 10, "Instructions:", BLACK, CYAN)
+    c.put(64, 10, "Main Menu", WHITE, CYAN)
+    # The text box with the introduction and, on its bottom border, the keys of the tour.
+    c.box(1, 12, 78, 22, BLACK, CYAN, fill=" ")
+    for row, text in INTRODUCTION:
+        for i, ch in enumerate(text):
+            c.put(3 + i, row, ch, WHITE if ch == "►" else BLACK, CYAN)
+    col = 54
+    for text, fg in (("Press <", BLACK), ("Enter", WHITE), ("> or <", BLACK), ("Q", WHITE),
+                     (">", BLACK)):
+        c.put(col, 22, text, fg, CYAN)
+        col += len(text)
+    return c
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     clear = ESC + "40m" + ESC + "2J"
@@ -388,6 +525,13 @@ def main():
     write_table(os.path.join(root, "records/scorecard_picture.cpp"), "records/scorecard.h",
                 "ScoreCardScreen", cut(score_card().stream(), 8, prefix=clear),
                 "The scorecard's frame and table, without its figures.")
+    write_table(os.path.join(root, "records/board_picture.cpp"), "records/boards.h",
+                "BoardScreen", cut(board_screen().stream(), 6, prefix=clear),
+                "The top-five boards' headings, places and picture, without their figures.")
+    write_table(os.path.join(root, "instructions/instruction_picture.cpp"),
+                "instructions/instructions.h", "InstructionScreen",
+                cut(instruction_screen().stream(), 12, prefix=clear),
+                "The instructions' screen: demonstration hole, title box, introduction.")
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include "golf/hole_display.h"
 #include "golf/round.h"
 #include "golf/stroke_play.h"
+#include "records/boards.h"
 #include "records/record_file.h"
 #include "records/scorecard.h"
 #include "runtime/chat.h"
@@ -35,6 +36,7 @@ void ResetAllState() {
   ResetRound();
   ResetRecordFile();
   ResetScoreCard();
+  ResetBoards();
 }
 
 ProgramSession::ProgramSession(std::string programName)
