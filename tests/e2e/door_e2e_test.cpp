@@ -282,9 +282,17 @@ TEST_F(DoorOnAPseudoTerminal, OutputTheCallerReadsLateArrivesWhole) {
   redraws = redraws.substr(0, redraws.rfind("\x1b["));
   ASSERT_GT(redraws.size(), 100000u);
   ASSERT_EQ(redraws.size() % kRedraws, 0u) << redraws.size();
-  const std::string one = redraws.substr(0, redraws.size() / kRedraws);
-  for (int i = 1; i < kRedraws; ++i)
-    ASSERT_EQ(redraws.compare(i * one.size(), one.size(), one), 0) << "redraw " << i + 1;
+  // Every redraw is whole and the same, but for the minutes left: the wall clock may pass a
+  // minute while they are sent, and the redraws from then on show one minute less.
+  const std::size_t length = redraws.size() / kRedraws;
+  const std::string first = redraws.substr(0, length);
+  const std::string last = redraws.substr(redraws.size() - length);
+  bool minutePassed = false;
+  for (int i = 1; i < kRedraws; ++i) {
+    const std::string redraw = redraws.substr(i * length, length);
+    if (!minutePassed && redraw != first) minutePassed = true;
+    ASSERT_EQ(redraw, minutePassed ? last : first) << "redraw " << i + 1;
+  }
   caller->Send("y");
   EXPECT_EQ(WaitForExit(door), 0);
   EXPECT_FALSE(game.Has("tevoran.log"));
