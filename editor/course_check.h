@@ -1,0 +1,8 @@
+#pragma once
+// holewright --check <course number>: every hole of the course searched with the game's own
+// engine, one line per hole on standard output.
+
+// The exit code: 0 when every hole can be holed with no rest inside a wall and no rest from
+// which the cup cannot be reached, 1 otherwise or when a hole file is missing, 2 on a bad
+// course number.
+int CheckCourse(const char* courseNumber);

@@ -1,0 +1,13 @@
+#pragma once
+// The editor's main program: start-up, the editor screen, the course list, the course menu and
+// the loop over the holes edited, then the closing scroll.
+#include <string>
+
+extern bool ExistingHole;          // the hole being edited was loaded from its file (menu E)
+extern std::string HoleNumberText;  // as typed in the menu's E branch (and again when saving)
+
+// holewright [node number], or holewright --check <course number>; returns only through
+// EndProgram.
+int HolewrightMain(int argc, char** argv);
+
+void ResetCourseMenu();
