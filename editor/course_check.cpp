@@ -1,0 +1,1 @@
+#include "editor/course_check.h"

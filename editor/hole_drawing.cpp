@@ -1,0 +1,3 @@
+#include "editor/hole_drawing.h"
+
+void ResetHoleDrawing() {}

@@ -1,0 +1,3 @@
+#include "editor/hole_saving.h"
+
+void ResetHoleSaving() {}
