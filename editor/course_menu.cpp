@@ -1,12 +1,232 @@
 #include "editor/course_menu.h"
 
+#include <cstring>
+
+#include "course/hole_file.h"
+#include "editor/course_check.h"
+#include "editor/editor_keys.h"
+#include "editor/hole_drawing.h"
+#include "editor/hole_saving.h"
 #include "platform/platform.h"
+#include "platform/text_file.h"
+#include "runtime/node_config.h"
 
 bool ExistingHole = false;
 std::string HoleNumberText;
 
-// The interactive editor is still to be built: it ends at once.
-int HolewrightMain(int, char**) { EndProgram(0); }
+namespace {
+
+constexpr int kBlack = 0, kGreen = 2, kRed = 4, kGrey = 7, kDarkGrey = 8, kLightBlue = 9;
+constexpr int kWhite = 15, kYellow = 14, kLightGrey = 7;
+
+constexpr int kMessageRow = 22;
+constexpr int kMessageHoldMs = 2500;
+
+constexpr int kListTitleRow = 4;
+constexpr int kFirstListRow = 6;   // course k on row 5 + k
+constexpr int kLastListRow = 15;   // the tenth slot
+constexpr int kListCourses = kLastListRow - kFirstListRow + 1;
+constexpr int kNumberCol = 17;
+constexpr int kNameCol = 19;
+constexpr int kListBlankCol = 14;
+
+constexpr int kScrollLines = 25;
+constexpr int kScrollPauseMs = 15;
+
+constexpr char kSquare = '\xfe';
+
+void HoldMessage(std::string_view message) {
+  WriteText(3, kMessageRow, kRed, kGrey, message);
+  Pause(kMessageHoldMs);
+}
+
+void BlankCourseList() {
+  // The list's names reach column 38 (20 characters from column 19): the whole width of the
+  // drawing area from the list's first column is blanked, so nothing of them stays on the
+  // new hole's grass.
+  for (int row = kListTitleRow; row <= kLastListRow; ++row)
+    LocalWrite(kListBlankCol, row, kWhite, kGreen, std::string(kLastHoleCol - kListBlankCol + 1, ' '));
+}
+
+// E: the course and hole asked for, then the stored hole drawn. False, after the message, when
+// there is no such hole.
+bool LoadExistingHole() {
+  ExistingHole = true;
+  WriteText(2, kMessageRow, kYellow, kGrey, " Enter Course Number :                          ");
+  LocalCursorTo(25, kMessageRow);
+  SetTextColours(kBlack, kGrey);
+  CourseNumber = ReadLine();
+  WriteText(33, kMessageRow, kYellow, kGrey, " Hole # : ");
+  SetTextColours(kBlack, kGrey);
+  HoleNumberText = ReadLine();
+  if (!IsHoleDigit(HoleNumberText)) {
+    HoldMessage("   Invalid Hole number. Must be 1 to 9!     ");
+    return false;
+  }
+  // A course number the lists never show names no course of this editor's either.
+  if (!IsEditorCourseNumber(CourseNumber) || !ShowStoredHole(CourseNumber, HoleNumberText)) {
+    HoldMessage("   Invalid or missing Course Name/Number!  ");
+    return false;
+  }
+  return true;
+}
+
+// N: the new course's number, then the list blanked and the title box saying so. False, after
+// the message, for a number no file may be named by.
+bool StartNewCourse() {
+  WriteText(2, kMessageRow, kWhite, kGrey, " Please select New Course Number from above:    ");
+  LocalCursorTo(47, kMessageRow);
+  SetTextColours(kYellow, kGrey);
+  std::string typed = ReadLine();
+  if (!IsEditorCourseNumber(typed)) {
+    HoldMessage("   Invalid Course Number. Must be 1 to 99!  ");
+    return false;
+  }
+  CourseNumber = typed;
+  BlankCourseList();
+  WritePieces(53, 3, kGrey, {{"Course: ", kBlack}, {"UnNamed Course  ", kYellow}});
+  WritePieces(56, 4, kGrey,
+              {{"Hole #: ", kBlack}, {"N/A", kYellow}, {"  Par: ", kBlack}, {"N/A", kYellow}});
+  return true;
+}
+
+void ShowLoadedHoleDetails() {
+  LocalWrite(55, 3, kBlack, kGrey, std::string(23, ' '));
+  LocalWrite(54, 4, kBlack, kGrey, std::string(23, ' '));
+  if (!CourseName.empty() && CourseName[0] >= 'a' && CourseName[0] <= 'z')
+    CourseName[0] = static_cast<char>(CourseName[0] - 'a' + 'A');
+  WritePieces(53, 3, kGrey, {{"Course: ", kBlack}, {CourseName, kYellow}});
+  WritePieces(56, 4, kGrey,
+              {{"Hole #: ", kBlack}, {HoleNumberText, kYellow}, {"     Par: ", kBlack},
+               {ParText, kYellow}});
+}
+
+bool WantsAnotherHole() {
+  WritePieces(2, kMessageRow, kGrey,
+              {{" (", kYellow}, {"C", kBlack}, {")reate/Modify another Hole or (", kYellow},
+               {"E", kBlack}, {")xit [", kYellow}, {"C/E", kBlack}, {"]  ", kYellow}});
+  do {
+    ReadLocalKey();
+  } while (KeyChar != 'C' && KeyChar != 'E');
+  return KeyChar == 'C';
+}
+
+// The screen scrolls away upward, and the editor's marks are left on the bottom row.
+[[noreturn]] void CloseEditor() {
+  SetTextColours(kWhite, kBlack);
+  LocalCursorTo(1, 1);
+  for (int line = 0; line < kScrollLines; ++line) {
+    LocalDeleteLine(1, kWhite, kBlack);
+    Pause(kScrollPauseMs);
+  }
+  const std::string marks = {kSquare, ' ', kSquare};
+  LocalWrite(11, 25, kLightBlue, kBlack, marks);
+  LocalWrite(17, 25, kWhite, kBlack, "Holewright v1.0 - the course editor for Tevoran");
+  LocalWrite(63, 25, kLightBlue, kBlack, marks);
+  LocalCursorTo(1, 1);
+  SetTextColours(kLightGrey, kBlack);
+  LocalCursorTo(1, 2);  // the end of the line
+  EndProgram(0);
+}
+
+}  // namespace
+
+bool IsEditorCourseNumber(std::string_view text) {
+  if (text.empty() || text.size() > 2 || text[0] < '1' || text[0] > '9') return false;
+  return text.size() == 1 || (text[1] >= '0' && text[1] <= '9');
+}
+
+bool IsHoleDigit(std::string_view text) {
+  return text.size() == 1 && text[0] >= '1' && text[0] <= '9';
+}
+
+void ClearHoleArea() {
+  for (int row = kFirstHoleRow; row <= kLastHoleRow; ++row)
+    LocalWrite(kFirstHoleCol, row, kBlack, kGreen, std::string(kHoleColumns, ' '));
+}
+
+void ListCourses() {
+  LocalWrite(14, kListTitleRow, kWhite, kGreen,
+             std::string(1, kSquare) + " Available Courses " + kSquare);
+  int k = 1;
+  for (const std::string& found : FindFiles(".", "*.001")) {
+    (void)found;  // each file found is one try at the next course number
+    if (k > kListCourses) break;
+    TextFileReader reader;
+    if (!reader.Open(HoleFileName(std::to_string(k), "1"))) continue;  // k is tried again
+    CourseNumber = std::to_string(k);
+    std::string header;
+    reader.ReadLine(header);
+    reader.Close();
+    const int row = kFirstListRow - 1 + k;
+    LocalWrite(kNumberCol, row, kWhite, kGreen, CourseNumber);
+    // A damaged header's long name stops at the drawing area's edge.
+    std::string name = SplitHoleHeader(header).CourseName;
+    name.resize(std::min<std::size_t>(name.size(), kLastHoleCol - kNameCol + 1));
+    LocalWrite(kNameCol, row, kYellow, kGreen, name);
+    ++k;
+  }
+  // The free slots, the tenth with room for its two digits.
+  for (; kFirstListRow - 1 + k <= kLastListRow - 1; ++k) {
+    LocalWrite(kNumberCol, kFirstListRow - 1 + k, kWhite, kGreen, std::to_string(k));
+    LocalWrite(kNumberCol + 1, kFirstListRow - 1 + k, kDarkGrey, kGreen, " Open");
+  }
+  if (k <= kListCourses) {
+    LocalWrite(kNumberCol - 1, kLastListRow, kWhite, kGreen, std::to_string(k));
+    LocalWrite(kNumberCol + 1, kLastListRow, kDarkGrey, kGreen, " Open");
+  }
+}
+
+void CourseMenu() {
+  for (;;) {
+    ExistingHole = false;
+    WritePieces(3, kMessageRow, kGrey,
+                {{"Load (", kWhite}, {"E", kBlack}, {")xisting/(", kWhite}, {"N", kBlack},
+                 {")ew Course or e(", kWhite}, {"X", kBlack}, {")it [", kWhite},
+                 {"E/N/X", kBlack}, {"]", kWhite}});
+    do {
+      ReadLocalKey();
+    } while (KeyChar != 'E' && KeyChar != 'N' && KeyChar != 'X');
+    if (KeyChar == 'E' && !LoadExistingHole()) continue;
+    if (KeyChar == 'N' && !StartNewCourse()) continue;
+    break;
+  }
+  const char answer = KeyChar;
+  WritePieces(2, kMessageRow, kGrey,
+              {{"  Press [", kYellow}, {"Esc", kBlack}, {"] when Done - [", kYellow},
+               {"Fkeys", kBlack}, {"] for obstacles", kYellow}});
+  if (ExistingHole) ShowLoadedHoleDetails();
+  KeyChar = answer;
+}
+
+int HolewrightMain(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--check") == 0)
+    EndProgram(CheckCourse(argc > 2 ? argv[2] : ""));
+  if (!LocalConsoleAvailable()) {
+    WriteErrorLine("holewright: the course editor needs a terminal to draw on and read keys from.");
+    EndProgram(1);
+  }
+  SetTextColours(kWhite, kBlack);
+  LocalClearScreen();
+  NodeNumber = (argc > 1 && argv[1][0] != '\0') ? argv[1] : "1";
+  ReadNodeFiles();
+  for (std::string_view part : EditorFrame) ConsoleWrite(part);
+
+  for (;;) {
+    ListCourses();
+    ExistingHole = false;
+    SetTextColours(kWhite, kBlack);
+    LocalCursorTo(2, 2);
+    CourseMenu();
+    if (KeyChar == 'X') break;
+    PrepareHoleMap();
+    DrawHole();
+    SaveHole();
+    if (!WantsAnotherHole()) break;
+    ClearHoleArea();
+  }
+  CloseEditor();
+}
 
 void ResetCourseMenu() {
   ExistingHole = false;

@@ -34,6 +34,7 @@ class LinuxPlatform : public Platform {
   // Gives the local terminal back as it was found. Safe to call more than once.
   void RestoreTerminal();
   bool HasLocalTerminal() const { return interactive_; }
+  bool LocalConsoleAvailable() override { return interactive_; }
 
   void ShowLocalScreen() override;
   bool LocalKeyPressed() override;

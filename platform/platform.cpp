@@ -65,6 +65,7 @@ void KeepLocalRows(int firstRow, int lastRow, void (*redraw)()) {
   redrawKeptRows = redraw;
 }
 
+bool LocalConsoleAvailable() { return active->LocalConsoleAvailable(); }
 bool LocalKeyPressed() { return active->LocalKeyPressed(); }
 uint8_t NextLocalKeyByte() { return active->NextLocalKeyByte(); }
 void Tone(int hz, int ms) { active->Tone(hz, ms); }

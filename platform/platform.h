@@ -21,6 +21,9 @@ class Platform {
   virtual void ShowLocalScreen() = 0;
   // The console stream received these bytes (before ShowLocalScreen); for observers.
   virtual void ConsoleWritten(std::string_view) {}
+  // True when the program has a local screen and keyboard (standard input and output are a
+  // terminal): a program of the sysop's own needs one to be used at all.
+  virtual bool LocalConsoleAvailable() { return true; }
   // True when a byte of the local keyboard waits. Two-byte keys arrive as NUL, then scan code.
   virtual bool LocalKeyPressed() = 0;
   // Takes the next byte of the local keyboard's queue without waiting; 0 when none waits
@@ -72,6 +75,7 @@ void LocalDeleteLine(int row, int fg, int bg);
 // direct output. A null `redraw` gives the rows back to the stream.
 void KeepLocalRows(int firstRow, int lastRow, void (*redraw)());
 
+bool LocalConsoleAvailable();
 bool LocalKeyPressed();
 uint8_t NextLocalKeyByte();
 void Tone(int hz, int ms);

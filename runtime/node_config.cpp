@@ -97,13 +97,19 @@ int LockedRateSpeed(const std::string& lockedRate, int callerRate) {
 }
 
 void ReadNodeConfig() {
+  ReadNodeFiles();
+  OpenNodePort();
+}
+
+void ReadNodeFiles() {
   std::string node = NodeNumber.empty() ? "1" : NodeNumber;
   std::string bytes;
   if (!ReadWholeFile("tevoran" + node + ".cfg", bytes)) NodeConfigError(node);
   NodeConfig = ParseNodeConfig(bytes);
-
   ReadDropFile();
+}
 
+void OpenNodePort() {
   if (!IsLocalMode()) OpenConfiguredPort();
   // Without an open port (local mode, or an unknown port name) these do nothing.
   SetLineFormat(0, 1);

@@ -25,7 +25,12 @@ NodeConfigRecord ParseNodeConfig(const std::string& fileBytes);
 int LockedRateSpeed(const std::string& lockedRate, int callerRate);
 
 // Reads the node configuration (Error #1 when it is missing), the drop file, and in remote mode
-// opens and programs the COM port.
+// opens and programs the COM port: ReadNodeFiles, then OpenNodePort.
 void ReadNodeConfig();
+// The node configuration and the drop file alone, with their errors. The course editor stops
+// here: it talks to no caller, and the port may be the one a live call of this node is on.
+void ReadNodeFiles();
+// In remote mode the configured COM port opened and programmed, its rings emptied.
+void OpenNodePort();
 
 void ResetNodeConfig();

@@ -507,6 +507,80 @@ def instruction_screen():
     return c
 
 
+# ---------------------------------------------------------------- editor frame
+
+LIGHT_GREEN_WORD = 10
+# The key legend: key, glyph sample and its colours, and the name as pieces in their colours
+# (the split cells name each half in its terrain's colour, the upper half first). The same
+# entries as the editor's drawing-key table (editor/hole_drawing.cpp); its session test compares.
+GR, WT, SN, WL = ("Gr", LIGHT_GREEN_WORD), ("Wtr", BLUE), ("Snd", BROWN), ("Wall", BLACK)
+LEGEND_KEYS = [
+    ("F1", " ", BLACK, GREEN, [("Greens", BLACK)]),
+    ("F2", " ", BLACK, BLUE, [("Water", BLACK)]),
+    ("F3", " ", BLACK, BROWN, [("Sand", BLACK)]),
+    ("F4", " ", BLACK, GREY, [("Wall", BLACK)]),
+    ("F5", "\x11", BLACK, GREEN, [("Down Hill to Left", BLACK)]),
+    ("F6", "\x10", BLACK, GREEN, [("Down Hill to Right", BLACK)]),
+    ("F7", "\x1e", BLACK, GREEN, [("Down Hill to Top", BLACK)]),
+    ("F8", "\x1f", BLACK, GREEN, [("Down Hill to Bottom", BLACK)]),
+    ("F9", "O", BLACK, GREEN, [("Hole", BLACK)]),
+    ("F10", "\x15", LIGHT_GREEN_WORD, GREEN, [("Tunnel In", BLACK)]),
+]
+LEGEND_SHIFTED = [
+    ("F1", LOWER, BLUE, GREEN, [GR, WT]),
+    ("F2", UPPER, BLUE, GREEN, [WT, GR]),
+    ("F3", LOWER, BROWN, GREEN, [GR, SN]),
+    ("F4", UPPER, BROWN, GREEN, [SN, GR]),
+    ("F5", LOWER, BROWN, BLUE, [("Wt", BLUE), SN]),
+    ("F6", UPPER, BROWN, BLUE, [SN, ("Wt", BLUE)]),
+    ("F7", LOWER, GREY, GREEN, [GR, WL]),
+    ("F8", UPPER, GREY, GREEN, [("Wal", BLACK), GR]),
+    ("F9", "   ", WHITE, BLACK, [("Starting Pad", BLACK)]),
+    ("F10", "\x15", BLACK, GREEN, [("Tunnel Out", BLACK)]),
+]
+# Rows of the legend and the entries each carries; the second entry of a row starts at 66.
+LEGEND_ROWS = [(7, 0, 1), (8, 2, 3), (9, 4), (10, 5), (11, 6), (12, 7), (13, 8), (14, 9)]
+SHIFTED_ROWS = [(16, 0, 1), (17, 2, 3), (18, 4, 5), (19, 6, 7), (20, 8), (21, 9)]
+LEGEND_COLS = (52, 66)
+
+
+def legend_entry(c, col, row, entry):
+    key, glyph, fg, bg, name = entry
+    c.put(col, row, key, WHITE, GREY)
+    c.put(col + 4, row, glyph, fg, bg)
+    col += 4 + len(glyph) + 1
+    for i, (word, colour) in enumerate(name):
+        c.put(col, row, word, colour, GREY)
+        col += len(word) + 1
+    assert col - 2 <= 78, f"legend entry {key} past the box on row {row}"
+
+
+def editor_frame():
+    c = Canvas()
+    # Hole frame around the green drawing area, and the message box below it.
+    c.box(1, 1, 50, 20, WHITE, GREY)
+    c.fill(2, 2, 49, 19, " ", BLACK, GREEN)
+    c.box(1, 21, 50, 23, WHITE, GREY, fill=" ")
+    # Title box, overwritten by the course's details once a course is chosen.
+    c.box(51, 1, 79, 5, WHITE, GREY, fill=" ")
+    c.put(56, 3, "■ Holewright v1.0 ■", WHITE, GREY)
+    c.put(60, 4, "For Tevoran", WHITE, GREY)
+    # The key legend.
+    c.box(51, 6, 79, 22, WHITE, GREY, fill=" ")
+    c.put(59, 6, "[", WHITE, GREY)
+    c.put(60, 6, " Key Legend ", YELLOW, GREY)
+    c.put(72, 6, "]", WHITE, GREY)
+    c.put(51, 15, BOX["lt"] + BOX["h"] * 27 + BOX["rt"], WHITE, GREY)
+    c.put(58, 15, " With Shift Key ", YELLOW, GREY)
+    for rows, entries in ((LEGEND_ROWS, LEGEND_KEYS), (SHIFTED_ROWS, LEGEND_SHIFTED)):
+        for row, *indices in rows:
+            for col, index in zip(LEGEND_COLS, indices):
+                legend_entry(c, col, row, entries[index])
+    c.put(51, 23, BOX["H"] * 29, WHITE, GREY)
+    c.put(56, 23, " Arrow Keys to Move ", YELLOW, GREY)
+    return c
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     clear = ESC + "40m" + ESC + "2J"
@@ -532,6 +606,9 @@ def main():
                 "instructions/instructions.h", "InstructionScreen",
                 cut(instruction_screen().stream(), 12, prefix=clear),
                 "The instructions' screen: demonstration hole, title box, introduction.")
+    write_table(os.path.join(root, "editor/editor_picture.cpp"), "editor/course_menu.h",
+                "EditorFrame", cut(editor_frame().stream(), 16, prefix=clear),
+                "The editor's screen: hole frame, title box, key legend, message box.")
 
 
 if __name__ == "__main__":

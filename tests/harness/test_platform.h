@@ -33,6 +33,9 @@ class TestPlatform : public Platform {
   std::function<void(int timeoutMs)> OnIdleWait;
 
   void TypeLocal(std::string_view bytes);
+  // false: the program is started without a terminal (standard input not a tty).
+  void SetLocalConsole(bool available) { localConsole_ = available; }
+  bool LocalConsoleAvailable() override { return localConsole_; }
   bool LocalInputPending() const { return !localKeys_.empty(); }
 
   SimUart& Uart() { return uart_; }
@@ -65,6 +68,7 @@ class TestPlatform : public Platform {
   WallClock start_{};
   int64_t startMs_ = 0;  // monotonic time at which start_ was set
   int64_t nowMs_ = 0;
+  bool localConsole_ = true;
   int64_t pausedMs_ = 0;
   int pauseCount_ = 0;
   std::string consoleBytes_;
