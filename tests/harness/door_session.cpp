@@ -8,12 +8,16 @@ DoorSession::DoorSession() : ProgramSession("tevoran") {}
 
 void DoorSession::WriteConfig(const std::string& bbsType, const std::string& dropFile,
                               const std::string& bbsName) {
-  WriteFile("tevoran1.cfg", "COM1\r\nNO\r\n" + bbsType + " " + dropFile +
-                                "\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\n" + bbsName + "\r\n");
+  WriteFile("tevoran1.cfg", NodeConfigText(bbsType, dropFile, bbsName));
 }
 
-namespace {
-std::string DorinfoFile(const std::string& first, const std::string& last, int minutes,
+std::string NodeConfigText(const std::string& bbsType, const std::string& dropFile,
+                           const std::string& bbsName) {
+  return "COM1\r\nNO\r\n" + bbsType + " " + dropFile +
+         "\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\n" + bbsName + "\r\n";
+}
+
+std::string DorinfoText(const std::string& first, const std::string& last, int minutes,
                         const std::string& speedLine, const std::string& port,
                         const std::string& graphics) {
   std::ostringstream file;
@@ -22,19 +26,18 @@ std::string DorinfoFile(const std::string& first, const std::string& last, int m
        << minutes << "\r\n";
   return file.str();
 }
-}  // namespace
 
 void DoorSession::LocalCaller(const std::string& first, const std::string& last, int minutes,
                               const std::string& graphics) {
   WriteConfig("1", "DORINFO1.DEF");
-  WriteFile("DORINFO1.DEF", DorinfoFile(first, last, minutes, "0 BAUD,N,8,1", "COM0", graphics));
+  WriteFile("DORINFO1.DEF", DorinfoText(first, last, minutes, "0 BAUD,N,8,1", "COM0", graphics));
 }
 
 void DoorSession::RemoteCaller(const std::string& first, const std::string& last, int minutes,
                                const std::string& speed, const std::string& graphics) {
   WriteConfig("1", "DORINFO1.DEF");
   WriteFile("DORINFO1.DEF",
-            DorinfoFile(first, last, minutes, speed + " BAUD,N,8,1", "COM1", graphics));
+            DorinfoText(first, last, minutes, speed + " BAUD,N,8,1", "COM1", graphics));
   Platform().Uart().SetCarrier(true);
   Platform().Uart().SetCts(true);
 }

@@ -12,6 +12,14 @@
 
 #include "tests/harness/program_session.h"
 
+// Node 1's configuration file with this BBS type and drop file, as a sysop sets it up.
+std::string NodeConfigText(const std::string& bbsType, const std::string& dropFile,
+                           const std::string& bbsName = "The Test Board");
+// A DORINFO1.DEF: the caller, the speed line ("0 BAUD,N,8,1" at the console) and the port.
+std::string DorinfoText(const std::string& first, const std::string& last, int minutes,
+                        const std::string& speedLine, const std::string& port,
+                        const std::string& graphics = "1");
+
 class DoorSession : public ProgramSession {
  public:
   DoorSession();

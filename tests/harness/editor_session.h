@@ -1,0 +1,30 @@
+#pragma once
+// The course editor run in-process (program_session.h): node 1's configuration and drop file,
+// then `holewright` itself, with the message line and the keys of its questions at hand.
+//
+//   EditorSession editor;
+//   editor.LocalNode();
+//   editor.AtWait([&] { EXPECT_EQ(editor.MessageLine(3, 5), "Load "); }).Keys("X").Keys("E");
+//   EXPECT_EQ(editor.Run().exitCode, 0);
+#include <string>
+#include <vector>
+
+#include "tests/harness/program_session.h"
+
+inline const std::string kEsc("\x1b");
+
+class EditorSession : public ProgramSession {
+ public:
+  EditorSession();
+
+  // Node 1's configuration and a DORINFO1.DEF: a sysop at the console, or a caller on COM1
+  // whose line the editor must leave alone.
+  void LocalNode();
+  void RemoteNode();
+
+  // Row 22 of the editor screen, the questions' and messages' line.
+  std::string MessageLine(int col = 1, int length = 50) const { return Text(22, col, length); }
+
+  // holewright with these arguments (the node number, when given).
+  SessionResult Run(std::vector<std::string> arguments = {});
+};
