@@ -1,0 +1,291 @@
+// Saving a drawn hole in the course editor: the questions, the checks and their messages, the
+// hole file as the game reads it, and a new course's record file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/text_file.h"
+#include "tests/harness/editor_session.h"
+
+namespace {
+
+const std::string kContinueLine = " (C)reate/Modify another Hole or (E)xit [C/E]  ";
+const std::string kNameMessage = "Invalid Course Name! Try again (20 chars Max)!";
+const std::string kHoleMessage = "    Invalid Hole Number! Must be 1 to 9!    ";
+
+// The file of a hole drawn as all grass.
+std::string GrassHole(const std::string& header) {
+  std::string row;
+  for (int col = 0; col < 48; ++col) row += "GR";
+  std::string text = header + "\r\n";
+  for (int line = 0; line < 18; ++line) text += row + "\r\n";
+  return text;
+}
+
+// A new hole of course `course`, drawn as all grass and ended with Esc, then offered for saving.
+EditorSession& NewHole(EditorSession& editor, const std::string& course) {
+  editor.LocalNode();
+  editor.Keys("N").Keys(course + "\r").Keys(kEsc);
+  return editor;
+}
+
+// Answers to the three questions.
+void Answer(EditorSession& editor, const std::string& name, const std::string& hole,
+            const std::string& par) {
+  editor.Keys(name + "\r").Keys(hole + "\r").Keys(par + "\r");
+}
+
+// Messages held on row 22 from column 3 during the pauses of 2500 ms.
+std::vector<std::string>& RecordHolds(EditorSession& editor, std::vector<std::string>& holds) {
+  editor.Platform().OnPause = [&editor, &holds](int ms) {
+    if (ms == 2500) holds.push_back(editor.MessageLine(3, 46));
+  };
+  return holds;
+}
+
+// The game directory's files whose names equal `name` without regard to case.
+int FilesNamed(const EditorSession& editor, const std::string& name) {
+  int count = 0;
+  for (const std::string& found : FindFiles(editor.Directory(), name)) {
+    (void)found;
+    ++count;
+  }
+  return count;
+}
+
+TEST(HoleSaving, WritesTheHoleFileAndTheNewCoursesRecordFile) {
+  EditorSession editor;
+  NewHole(editor, "2");
+  editor.AtWait([&] {
+    EXPECT_EQ(editor.MessageLine(2, 48), "  Save This Hole? [Y/n]                         ");
+    EXPECT_EQ(editor.Screen().Foreground(4, 22), kYellow);
+  });
+  editor.Keys("\r").Keys("y");  // Enter is no answer here
+  editor.AtWait([&] {
+    EXPECT_EQ(editor.MessageLine(4, 45), "Enter Course Name:                           ");
+    EXPECT_EQ(editor.Screen().Foreground(4, 22), kBrightWhite);
+    EXPECT_EQ(editor.Screen().CursorCol(), 23);
+  });
+  editor.Keys("lakeside\r");
+  editor.AtWait([&] {
+    EXPECT_EQ(editor.Text(22, 4, 55), std::string(36, ' ') + "Enter Hole Number: ");
+    EXPECT_EQ(editor.Screen().CursorCol(), 59);
+  });
+  editor.Keys("4\r");
+  editor.AtWait([&] {
+    EXPECT_EQ(editor.Text(22, 4, 33), " Please Enter PAR for this hole: ");
+    EXPECT_EQ(editor.Screen().CursorCol(), 37);
+  });
+  editor.Keys("3\r");
+  editor.AtWait([&] {
+    const std::string confirmation = "Lakeside -> Hole #: 4  Par: 3 [Y/n]";
+    EXPECT_EQ(editor.Text(22, 4, confirmation.size()), confirmation);
+    EXPECT_EQ(editor.Screen().Foreground(4, 22), kYellow);
+    EXPECT_EQ(editor.Screen().Foreground(13, 22), kBlack);
+    EXPECT_EQ(editor.Screen().Foreground(24, 22), kYellow);
+  });
+  editor.Keys("Y");
+  editor.AtWait([&] {
+    EXPECT_EQ(editor.MessageLine(2, kContinueLine.size()), kContinueLine);
+    EXPECT_EQ(editor.ReadFile("course2.004"), GrassHole("Lakeside:2:4:3"));
+    EXPECT_EQ(editor.ReadFile("Course2.dat"), "Lakeside\r\n");
+  });
+  editor.Keys("E");
+  EXPECT_TRUE(editor.Run().ended);
+  // Nothing else is left behind but the record file's lock.
+  std::vector<std::string> files = FindFiles(editor.Directory(), "*");
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"Course2.dat", "Course2.lck", "DORINFO1.DEF",
+                                             "course2.004", "tevoran1.cfg"}));
+}
+
+TEST(HoleSaving, FileIsEighteenLinesOfNinetySixAfterTheHeader) {
+  EditorSession editor;
+  NewHole(editor, "12").Keys("Y");
+  Answer(editor, "Pines", "9", "5");
+  editor.Keys("\r").Keys("E");
+  editor.Run();
+  const std::string file = editor.ReadFile("course12.009");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < file.size();) {
+    std::size_t end = file.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    lines.push_back(file.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 19u);
+  EXPECT_EQ(lines[0], "Pines:12:9:5");
+  for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 96u) << i;
+}
+
+TEST(HoleSaving, DeclinedOrAbandonedWritesNothing) {
+  for (const std::string& keys : {std::string("N"), std::string("Y") + "Lakeside\r4\r3\r" + kEsc}) {
+    EditorSession editor;
+    NewHole(editor, "2").Keys(keys);
+    editor.AtWait([&] { EXPECT_EQ(editor.MessageLine(2, kContinueLine.size()), kContinueLine); });
+    editor.Run();
+    EXPECT_FALSE(editor.HasFile("course2.004"));
+    EXPECT_FALSE(editor.HasFile("Course2.dat"));
+  }
+}
+
+TEST(HoleSaving, NoAtTheConfirmationAsksAgain) {
+  EditorSession editor;
+  NewHole(editor, "2").Keys("Y");
+  Answer(editor, "Wrong", "4", "3");
+  editor.Keys("n");
+  editor.AtWait([&] {
+    EXPECT_EQ(editor.MessageLine(4, 45), "Enter Course Name:                           ");
+  });
+  Answer(editor, "Right", "4", "3");
+  editor.Keys("Y").Keys("E");
+  editor.Run();
+  EXPECT_EQ(editor.ReadFile("course2.004").substr(0, 14), "Right:2:4:3\r\nG");
+}
+
+struct RefusalCase {
+  const char* name;
+  std::string courseName;
+  std::string hole;
+  std::string message;
+};
+
+class HoleSavingRefusal : public testing::TestWithParam<RefusalCase> {};
+
+// A refused answer holds its message, blanks the line and asks again; nothing is written until
+// good answers come.
+TEST_P(HoleSavingRefusal, MessageThenTheQuestionsAgain) {
+  EditorSession editor;
+  std::vector<std::string> holds;
+  RecordHolds(editor, holds);
+  NewHole(editor, "2").Keys("Y");
+  Answer(editor, GetParam().courseName, GetParam().hole, "3");
+  editor.Keys("Y");
+  editor.AtWait([&] {
+    EXPECT_EQ(editor.Text(22, 3, 1), " ");
+    EXPECT_EQ(editor.MessageLine(4, 45), "Enter Course Name:                           ");
+    EXPECT_EQ(FilesNamed(editor, "course2.*"), 0);
+    EXPECT_FALSE(editor.HasFile("Course2.dat"));
+  });
+  Answer(editor, "Lakeside", "4", "3");
+  editor.Keys("Y").Keys("E");
+  editor.Run();
+  ASSERT_EQ(holds.size(), 1u);
+  EXPECT_EQ(holds[0].substr(0, GetParam().message.size()), GetParam().message);
+  EXPECT_TRUE(editor.HasFile("course2.004"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editor, HoleSavingRefusal,
+    testing::Values(
+        RefusalCase{"NameOfTwentyOne", std::string(21, 'a'), "4", kNameMessage},
+        RefusalCase{"NameWithColon", "Lake:side", "4", kNameMessage},
+        RefusalCase{"EmptyName", "", "4", kHoleMessage},
+        RefusalCase{"HoleZero", "Lakeside", "0", kHoleMessage},
+        RefusalCase{"HoleTen", "Lakeside", "10", kHoleMessage},
+        RefusalCase{"HoleLetter", "Lakeside", "A", kHoleMessage},
+        RefusalCase{"HoleEmpty", "Lakeside", "", kHoleMessage}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST(HoleSaving, TwentyCharacterNameIsAccepted) {
+  EditorSession editor;
+  NewHole(editor, "2").Keys("Y");
+  Answer(editor, "abcdefghijklmnopqrst", "1", "2");
+  editor.Keys("Y").Keys("E");
+  editor.Run();
+  EXPECT_EQ(editor.ReadFile("course2.001").substr(0, 28), "Abcdefghijklmnopqrst:2:1:2\r\n");
+}
+
+TEST(HoleSaving, ExistingHoleIsOverwrittenOnlyAfterYes) {
+  EditorSession editor;
+  const std::string old = "Old:2:4:3\r\nWTWT\r\n";
+  editor.WriteFile("course2.004", old);
+  NewHole(editor, "2").Keys("Y");
+  Answer(editor, "New", "4", "3");
+  editor.Keys("Y");
+  editor.AtWait([&] {
+    const std::string question = "Hole: 4 on this course Exists! OverWrite? Y/N";
+    EXPECT_EQ(editor.Text(22, 4, question.size()), question);
+    EXPECT_EQ(editor.Screen().Foreground(4, 22), kBrightWhite);
+    EXPECT_EQ(editor.Screen().Foreground(12, 22), kRed);
+  });
+  editor.Keys("N");
+  editor.AtWait([&] {
+    EXPECT_EQ(editor.ReadFile("course2.004"), old);
+    EXPECT_EQ(editor.MessageLine(4, 18), "Enter Course Name:");
+  });
+  Answer(editor, "New", "4", "3");
+  editor.Keys("Y").Keys("Y").Keys("E");
+  editor.Run();
+  EXPECT_EQ(editor.ReadFile("course2.004"), GrassHole("New:2:4:3"));
+}
+
+// The file on disk in another letter case is the same hole: it is replaced where it is.
+TEST(HoleSaving, HoleFileInOtherLetterCaseIsReplacedNotDuplicated) {
+  EditorSession editor;
+  editor.WriteFile("COURSE2.004", "Old:2:4:3\r\n");
+  NewHole(editor, "2").Keys("Y");
+  Answer(editor, "New", "4", "3");
+  editor.Keys("Y");
+  editor.AtWait([&] { EXPECT_NE(editor.MessageLine(4, 45).find("Exists!"), std::string::npos); });
+  editor.Keys("Y").Keys("E");
+  editor.Run();
+  EXPECT_EQ(FindFiles(editor.Directory(), "course2.004"), std::vector<std::string>{"COURSE2.004"});
+  EXPECT_EQ(editor.ReadFile("COURSE2.004"), GrassHole("New:2:4:3"));
+}
+
+// A record file already there, in any letter case, keeps its games.
+TEST(HoleSaving, RecordFileIsCreatedOnlyWhenMissing) {
+  for (const std::string& name : {std::string("Course5.dat"), std::string("course5.DAT")}) {
+    SCOPED_TRACE(name);
+    EditorSession editor;
+    const std::string games = "Old Name\r\nAnn Smith  31\r\n";
+    editor.WriteFile(name, games);
+    NewHole(editor, "5").Keys("Y");
+    Answer(editor, "Meadow", "1", "3");
+    editor.Keys("Y").Keys("E");
+    editor.Run();
+    EXPECT_EQ(editor.ReadFile(name), games);
+    EXPECT_EQ(FilesNamed(editor, "course5.dat"), 1);
+    EXPECT_TRUE(editor.HasFile("course5.001"));
+  }
+}
+
+TEST(HoleSaving, SecondHoleOfANewCourseLeavesItsRecordFile) {
+  EditorSession editor;
+  NewHole(editor, "5").Keys("Y");
+  Answer(editor, "Meadow", "1", "3");
+  editor.Keys("Y").Keys("C");
+  editor.Keys("N").Keys("5\r").Keys(kEsc).Keys("Y");
+  Answer(editor, "Renamed", "2", "4");
+  editor.Keys("Y").Keys("E");
+  editor.Run();
+  EXPECT_EQ(editor.ReadFile("Course5.dat"), "Meadow\r\n");
+  EXPECT_EQ(editor.ReadFile("course5.002").substr(0, 16), "Renamed:5:2:4\r\nG");
+}
+
+// A hole file that cannot be put in place (here a directory holds its name): the course-name
+// message says so, and nothing is left behind, not even the half-written new file.
+TEST(HoleSaving, HoleFileThatCannotBeWrittenIsReported) {
+  EditorSession editor;
+  std::vector<std::string> holds;
+  RecordHolds(editor, holds);
+  ASSERT_EQ(::mkdir((editor.Directory() + "/course2.004").c_str(), 0700), 0);
+  NewHole(editor, "2").Keys("Y");
+  Answer(editor, "Lakeside", "4", "3");
+  editor.Keys("Y");
+  editor.AtWait([&] { EXPECT_EQ(editor.MessageLine(4, 18), "Enter Course Name:"); });
+  Answer(editor, "x", "4", "3");
+  editor.Keys(kEsc).Keys("E");
+  editor.Run();
+  ASSERT_EQ(holds.size(), 1u);
+  EXPECT_EQ(holds[0], kNameMessage);
+  EXPECT_EQ(FindFiles(editor.Directory(), ".*"), std::vector<std::string>{});
+  EXPECT_FALSE(editor.HasFile("Course2.dat"));
+}
+
+}  // namespace
