@@ -121,7 +121,7 @@ bool WantsAnotherHole() {
   }
   const std::string marks = {kSquare, ' ', kSquare};
   LocalWrite(11, 25, kLightBlue, kBlack, marks);
-  LocalWrite(17, 25, kWhite, kBlack, "Holewright v1.0 - the course editor for Tevoran");
+  LocalWrite(15, 25, kWhite, kBlack, "Holewright v1.0 - the course editor for Tevoran");
   LocalWrite(63, 25, kLightBlue, kBlack, marks);
   LocalCursorTo(1, 1);
   SetTextColours(kLightGrey, kBlack);

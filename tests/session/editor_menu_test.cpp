@@ -425,6 +425,7 @@ TEST(EditorMainLoop, ExitScrollsTheScreenAwayAndLeavesTheMarks) {
   for (int row = 1; row <= 24; ++row) EXPECT_EQ(editor.Text(row), std::string(80, ' ')) << row;
   EXPECT_EQ(editor.Text(25, 11, 3), "\xfe \xfe");
   EXPECT_EQ(editor.Text(25, 63, 3), "\xfe \xfe");
+  EXPECT_EQ(editor.Text(25, 14, 49), " Holewright v1.0 - the course editor for Tevoran ");
   EXPECT_EQ(editor.Screen().Foreground(11, 25), kLightBlue);
   EXPECT_EQ(editor.Screen().Foreground(65, 25), kLightBlue);
   EXPECT_EQ(editor.Screen().CursorRow(), 2);
