@@ -288,4 +288,28 @@ TEST(HoleSaving, HoleFileThatCannotBeWrittenIsReported) {
   EXPECT_FALSE(editor.HasFile("Course2.dat"));
 }
 
+// A loaded hole's header puts its course number in force for saving, only when it is one
+// the editor names files by; otherwise the number typed stays.
+TEST(HoleSaving, LoadedHeaderNamesTheCourseSavedTo) {
+  const struct {
+    const char* headerNumber;
+    const char* savedAs;
+  } cases[] = {{"5", "course5.001"}, {"05", "course4.001"}, {"", "course4.001"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.headerNumber);
+    EditorSession editor;
+    editor.LocalNode();
+    editor.WriteFile("course4.001", GrassHole(std::string("Lakeside:") + c.headerNumber + ":1:3"));
+    editor.Keys("E").Keys("4\r").Keys("1\r").Keys(kEsc).Keys("Y");
+    Answer(editor, "Lakeside", "1", "3");
+    editor.Keys("Y");
+    if (std::string(c.savedAs) == "course4.001") editor.Keys("Y");  // over the hole loaded
+    editor.Keys("E");
+    EXPECT_TRUE(editor.Run().ended);
+    const std::string number = std::string(c.savedAs).substr(6, 1);
+    EXPECT_EQ(editor.ReadFile(c.savedAs), GrassHole("Lakeside:" + number + ":1:3"));
+    EXPECT_EQ(FilesNamed(editor, "course*.001"), number == "5" ? 2 : 1);
+  }
+}
+
 }  // namespace
