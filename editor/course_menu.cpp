@@ -40,6 +40,17 @@ void HoldMessage(std::string_view message) {
   Pause(kMessageHoldMs);
 }
 
+// The title box's inside ends at column 78: its course details are blanked up to there before
+// new ones are written, so that a shorter text leaves nothing of a longer one behind, and a
+// name stops there, so that the box keeps its frame.
+constexpr int kTitleBoxLastCol = 78;
+constexpr int kCourseNameCol = 61;
+
+void BlankCourseDetails() {
+  LocalWrite(55, 3, kBlack, kGrey, std::string(kTitleBoxLastCol - 55 + 1, ' '));
+  LocalWrite(54, 4, kBlack, kGrey, std::string(kTitleBoxLastCol - 54 + 1, ' '));
+}
+
 void BlankCourseList() {
   // The list's names reach column 38 (20 characters from column 19): the whole width of the
   // drawing area from the list's first column is blanked, so nothing of them stays on the
@@ -84,6 +95,7 @@ bool StartNewCourse() {
   }
   CourseNumber = typed;
   BlankCourseList();
+  BlankCourseDetails();
   WritePieces(53, 3, kGrey, {{"Course: ", kBlack}, {"UnNamed Course  ", kYellow}});
   WritePieces(56, 4, kGrey,
               {{"Hole #: ", kBlack}, {"N/A", kYellow}, {"  Par: ", kBlack}, {"N/A", kYellow}});
@@ -91,11 +103,12 @@ bool StartNewCourse() {
 }
 
 void ShowLoadedHoleDetails() {
-  LocalWrite(55, 3, kBlack, kGrey, std::string(23, ' '));
-  LocalWrite(54, 4, kBlack, kGrey, std::string(23, ' '));
+  BlankCourseDetails();
   if (!CourseName.empty() && CourseName[0] >= 'a' && CourseName[0] <= 'z')
     CourseName[0] = static_cast<char>(CourseName[0] - 'a' + 'A');
-  WritePieces(53, 3, kGrey, {{"Course: ", kBlack}, {CourseName, kYellow}});
+  const std::string_view shownName =
+      std::string_view(CourseName).substr(0, kTitleBoxLastCol - kCourseNameCol + 1);
+  WritePieces(53, 3, kGrey, {{"Course: ", kBlack}, {shownName, kYellow}});
   WritePieces(56, 4, kGrey,
               {{"Hole #: ", kBlack}, {HoleNumberText, kYellow}, {"     Par: ", kBlack},
                {ParText, kYellow}});

@@ -408,6 +408,24 @@ TEST(EditorMainLoop, ContinueQuestionCreatesAnotherOrEnds) {
   EXPECT_EQ(result.exitCode, 0);
 }
 
+// A new course after a loaded one: the title box shows no end of the longer name before.
+TEST(EditorMainLoop, NewCourseAfterALoadedOneLeavesNoOldNameBehind) {
+  EditorSession editor;
+  editor.LocalNode();
+  WriteCourse(editor, 1, "Twenty Letters Long!");
+  editor.Keys("E").Keys("1\r").Keys("1\r");
+  editor.AtWait([&] {
+    // The name stops inside the box, whose frame stays.
+    EXPECT_EQ(editor.Text(3, 53, 27), "Course: Twenty Letters Lon\xb3");
+  });
+  editor.Keys(kEsc).Keys("N").Keys("C").Keys("N").Keys("2\r");
+  editor.AtWait([&] {
+    EXPECT_EQ(editor.Text(3, 53, 26), "Course: UnNamed Course    ");
+    EXPECT_EQ(editor.Text(4, 54, 25), "  Hole #: N/A  Par: N/A  ");
+  });
+  editor.Run();
+}
+
 TEST(EditorMainLoop, ExitScrollsTheScreenAwayAndLeavesTheMarks) {
   EditorSession editor;
   editor.LocalNode();
