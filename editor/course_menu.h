@@ -10,4 +10,6 @@ extern std::string HoleNumberText;  // as typed in the menu's E branch (and agai
 // EndProgram.
 int HolewrightMain(int argc, char** argv);
 
+bool IsEditorCourseNumber(std::string_view text);  // 1 to 99, no leading zero
+
 void ResetCourseMenu();

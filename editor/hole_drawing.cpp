@@ -1,6 +1,11 @@
 #include "editor/hole_drawing.h"
 
 #include "course/cell_look.h"
+#include "course/hole_file.h"
+#include "editor/course_menu.h"
+#include "editor/editor_keys.h"
+#include "platform/ansi_screen.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -62,4 +67,139 @@ const FKeyRow* FindFKey(uint8_t scanCode) {
   return nullptr;
 }
 
-void ResetHoleDrawing() {}
+namespace {
+
+constexpr uint8_t kEscape = 27;
+
+// The refusal: a key that would leave the drawing area or place what does not fit.
+void Refuse() { Tone(175, 150); }
+
+enum class Move { kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown };
+
+struct CursorKey {
+  uint8_t scanCode;
+  Move move;
+};
+
+constexpr CursorKey kCursorKeys[] = {
+    {72, Move::kUp},   {80, Move::kDown}, {75, Move::kLeft},   {77, Move::kRight},
+    {71, Move::kHome}, {79, Move::kEnd},  {73, Move::kPageUp}, {81, Move::kPageDown},
+};
+
+const CursorKey* FindCursorKey(uint8_t scanCode) {
+  for (const CursorKey& key : kCursorKeys)
+    if (key.scanCode == scanCode) return &key;
+  return nullptr;
+}
+
+// The cursor cell after `move` from (col, row), or false when the move is refused. The cursor
+// may stand in column 50 after a cell was placed in column 49: Left brings it back, Right is
+// refused there as in column 49.
+bool MovedCursor(Move move, int& col, int& row) {
+  switch (move) {
+    case Move::kUp:
+      if (row <= kFirstHoleRow) return false;
+      --row;
+      return true;
+    case Move::kDown:
+      if (row >= kLastHoleRow) return false;
+      ++row;
+      return true;
+    case Move::kLeft:
+      if (col <= kFirstHoleCol) return false;
+      --col;
+      return true;
+    case Move::kRight:
+      if (col >= kLastHoleCol) return false;
+      ++col;
+      return true;
+    case Move::kHome: col = kFirstHoleCol; return true;
+    case Move::kEnd: col = kLastHoleCol; return true;
+    case Move::kPageUp: row = kFirstHoleRow; return true;
+    case Move::kPageDown: row = kLastHoleRow; return true;
+  }
+  return false;
+}
+
+// The drawing key chosen last: the look the next placement writes. It stays from hole to hole.
+const FKeyRow* pendingKey = nullptr;
+
+// The menu's E branch has shown a stored hole and left it in HoleMap for the drawing.
+bool storedHoleShown = false;
+
+// A header's fields as the editor's current hole: the name and par always, the number only
+// when it is one the editor accepts as a course number, so a damaged or foreign header never
+// points the saving at a file name that the course lists cannot show.
+void TakeStoredHeader(const HoleHeader& header) {
+  CourseName = header.CourseName;
+  ParText = header.ParText;
+  if (IsEditorCourseNumber(header.CourseNumber)) CourseNumber = header.CourseNumber;
+}
+
+}  // namespace
+
+bool ShowStoredHole(std::string_view courseNumber, std::string_view holeDigit) {
+  HoleHeader header;
+  // Copies first: the arguments may be the very texts the header replaces.
+  if (!ReadHoleFile(std::string(courseNumber), std::string(holeDigit), header)) return false;
+  TakeStoredHeader(header);
+  for (int row = kFirstHoleRow; row <= kLastHoleRow; ++row) {
+    for (int col = kFirstHoleCol; col <= kLastHoleCol; ++col) {
+      const CellLookRow* look = FindCellLook(CellCode(col, row));
+      if (look == nullptr) continue;  // a code without a look is drawn as nothing
+      LocalWrite(col, row, look->EditorForeground, look->EditorBackground,
+                 std::string_view(&look->Glyph, 1));
+    }
+  }
+  storedHoleShown = true;
+  return true;
+}
+
+void PrepareHoleMap() {
+  // A stored hole keeps the map read while it was shown: its file is not read a second time,
+  // so a header naming another course cannot make the drawing lose its hole.
+  if (!(ExistingHole && storedHoleShown)) FillHoleMap("GR");
+  storedHoleShown = false;
+}
+
+void PlaceCell() {
+  const FKeyRow* key = FindFKey(ScanCode);
+  if (key == nullptr) return;
+  pendingKey = key;
+  const AnsiScreen& screen = LocalScreen();
+  const int col = screen.CursorCol(), row = screen.CursorRow();
+  for (int cell = 0; cell < static_cast<int>(key->Glyph.size()); ++cell)
+    SetCellCode(col + cell, row, key->Code);
+}
+
+void DrawHole() {
+  LocalShowCursor(true);
+  LocalCursorTo(kFirstHoleCol, kFirstHoleRow);
+  for (;;) {
+    int col = LocalScreen().CursorCol(), row = LocalScreen().CursorRow();
+    ReadLocalKey();
+    if (static_cast<uint8_t>(KeyChar) == kEscape) return;
+    // An ordinary key leaves ScanCode as it was: it repeats the last two-byte key.
+    if (const CursorKey* cursorKey = FindCursorKey(ScanCode)) {
+      if (MovedCursor(cursorKey->move, col, row)) {
+        LocalCursorTo(col, row);
+      } else {
+        Refuse();
+      }
+    } else if (const FKeyRow* key = FindFKey(ScanCode)) {
+      const int width = static_cast<int>(key->Glyph.size());
+      if (col + width - 1 > kLastHoleCol) {  // past column 49, or a pad that would not fit
+        Refuse();
+        continue;
+      }
+      PlaceCell();
+      LocalWrite(col, row, pendingKey->Foreground, pendingKey->Background, pendingKey->Glyph);
+      LocalCursorTo(col + width, row);
+    }
+  }
+}
+
+void ResetHoleDrawing() {
+  pendingKey = nullptr;
+  storedHoleShown = false;
+}

@@ -36,7 +36,12 @@ const FKeyRow* FindFKey(uint8_t scanCode);
 bool ShowStoredHole(std::string_view courseNumber, std::string_view holeDigit);
 // HoleMap for the hole being edited: the stored hole as ShowStoredHole read it, or all grass.
 void PrepareHoleMap();
-// The drawing loop, until Esc.
+// The drawing loop, until Esc: the cursor keys move over columns 2-49 and rows 2-19 (the
+// refusal tone at a border), each drawing key places its code at the cursor and the cursor
+// goes on to the right, and an ordinary key repeats the last two-byte key.
 void DrawHole();
+// The drawing key in ScanCode stored in HoleMap at the console cursor (the pad in three cells)
+// and chosen as the look the drawing writes there.
+void PlaceCell();
 
 void ResetHoleDrawing();
