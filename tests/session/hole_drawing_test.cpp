@@ -3,7 +3,6 @@
 // and a stored hole shown as the game shows it and kept for the drawing.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -13,25 +12,8 @@
 #include "editor/hole_drawing.h"
 #include "platform/platform.h"
 #include "tests/golf/fixture_hole.h"
+#include "tests/harness/editor_bridge.h"
 #include "tests/harness/program_session.h"
-
-// The editor's key reading until its own lands beside the menu: a local key, upper-cased, and
-// a two-byte key's second byte.
-__attribute__((weak)) void ReadLocalKey() {
-  auto nextByte = [] {
-    while (!LocalKeyPressed()) WaitForInput(1000);
-    return NextLocalKeyByte();
-  };
-  const uint8_t key = nextByte();
-  KeyChar = static_cast<char>(std::toupper(key));
-  if (key == 0) ScanCode = nextByte();
-}
-
-// The menu's course number rule, until it lands beside the menu: 1 to 99, no leading zero.
-__attribute__((weak)) bool IsEditorCourseNumber(std::string_view text) {
-  return !text.empty() && text.size() <= 2 && text[0] >= '1' && text[0] <= '9' &&
-         (text.size() == 1 || (text[1] >= '0' && text[1] <= '9'));
-}
 
 namespace {
 
