@@ -140,8 +140,7 @@ void TakeStoredHeader(const HoleHeader& header) {
 
 bool ShowStoredHole(std::string_view courseNumber, std::string_view holeDigit) {
   HoleHeader header;
-  // Copies first: the arguments may be the very texts the header replaces.
-  if (!ReadHoleFile(std::string(courseNumber), std::string(holeDigit), header)) return false;
+  if (!ReadHoleFile(courseNumber, holeDigit, header)) return false;
   TakeStoredHeader(header);
   for (int row = kFirstHoleRow; row <= kLastHoleRow; ++row) {
     for (int col = kFirstHoleCol; col <= kLastHoleCol; ++col) {

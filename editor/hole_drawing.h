@@ -30,11 +30,14 @@ extern const std::array<FKeyRow, kFKeyCount> FKeyTable;
 // The row of the drawing key with this scan code, or nullptr.
 const FKeyRow* FindFKey(uint8_t scanCode);
 
-// Reads the open hole file (the stored hole of the menu's E branch) into HoleMap while drawing
-// every cell; its header's fields replace CourseName, CourseNumber and ParText. False, with
-// nothing drawn, when the file cannot be read.
+// Reads the stored hole of the menu's E branch, hole file "course<N>.00<h>", into HoleMap and
+// draws every cell that has a look, as the game shows it. The header's name and par replace
+// CourseName and ParText; its course number replaces CourseNumber only when it is a course
+// number the editor accepts (IsEditorCourseNumber). False, with nothing drawn and nothing
+// changed, when the file cannot be opened.
 bool ShowStoredHole(std::string_view courseNumber, std::string_view holeDigit);
-// HoleMap for the hole being edited: the stored hole as ShowStoredHole read it, or all grass.
+// HoleMap for the hole being edited: for an existing hole the map ShowStoredHole read (the file
+// is not read again), for a new one all grass.
 void PrepareHoleMap();
 // The drawing loop, until Esc: the cursor keys move over columns 2-49 and rows 2-19 (the
 // refusal tone at a border), each drawing key places its code at the cursor and the cursor
