@@ -31,7 +31,7 @@ constexpr char kBorder = '\xb3';
 
 // The editor as the main loop runs a hole: the drawing area green, the frame's right border,
 // then the stored hole of course argv[1], hole argv[2] when given (ExistingHole) or a new one;
-// PrepareHoleMap, DrawHole, and the end. A stored hole that cannot be read ends with code 3.
+// PrepareHoleMap, DrawHole, and the end. With one argument, a second new hole follows. A stored hole that cannot be read ends with code 3.
 int DrawingEntry(int argc, char** argv) {
   ResetEditorKeys();
   ResetCourseMenu();
@@ -48,6 +48,10 @@ int DrawingEntry(int argc, char** argv) {
   }
   PrepareHoleMap();
   DrawHole();
+  if (argc == 2) {  // a second new hole in the same run
+    PrepareHoleMap();
+    DrawHole();
+  }
   EndProgram(0);
 }
 
@@ -184,6 +188,14 @@ TEST_F(HoleDrawing, EscRightAfterADrawingKeyPlacesNothingMore) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(Drawn(), std::vector<std::string>{"4,4 T2"});
   EXPECT_EQ(session.Screen().CursorCol(), 5);
+}
+
+TEST_F(HoleDrawing, TheLastTwoByteKeyStaysForTheNextHole) {
+  Keys(MoveTo(6, 6) + F(2)).Keys(kEsc);
+  Keys(" ").CursorAt(3, 2).Keys(kEsc);
+  EXPECT_TRUE(Run({"again"}).ended);
+  EXPECT_EQ(Drawn(), std::vector<std::string>{"2,2 WT"});  // the second hole starts all grass
+  ExpectCell(2, 2, "WT", ' ', 0, 1);
 }
 
 // Every drawing key with what it must place: the code, the code page 437 glyph, the editor's
