@@ -21,6 +21,9 @@ class Platform {
   virtual void ShowLocalScreen() = 0;
   // The console stream received these bytes (before ShowLocalScreen); for observers.
   virtual void ConsoleWritten(std::string_view) {}
+  // False for a platform with no screen that anyone reads (a course check): the console stream
+  // is then dropped at once, without feeding the local screen model.
+  virtual bool KeepsConsoleStream() const { return true; }
   // True when a byte of the local keyboard waits. Two-byte keys arrive as NUL, then scan code.
   virtual bool LocalKeyPressed() = 0;
   // Takes the next byte of the local keyboard's queue without waiting; 0 when none waits
