@@ -11,6 +11,8 @@
 
 #include "course/hole_file.h"
 #include "golf/course_search.h"
+#include "platform/linux_platform.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -125,6 +127,9 @@ int CheckCourse(const char* courseNumber) {
 }
 
 int CheckCourse(const char* courseNumber, std::ostream& out, std::ostream& errors) {
+  // Started from a terminal, the Linux platform has put it in raw mode for the editor's screens;
+  // the check writes plain lines, so it gives the terminal back first.
+  if (auto* machine = dynamic_cast<LinuxPlatform*>(&ActivePlatform())) machine->RestoreTerminal();
   const std::string number = courseNumber == nullptr ? "" : courseNumber;
   if (!IsPlainCourseNumber(number)) {
     errors << "Invalid Course Number. Must be 1 to 99!" << std::endl;
