@@ -31,6 +31,14 @@ std::string CellsText(const std::vector<CellPosition>& cells) {
   return "(" + std::to_string(cells.size()) + ") " + CellListText(cells);
 }
 
+// The par as the header gives it, safe to print: a damaged file's control bytes become "?".
+std::string ParShown(std::string_view parText) {
+  if (parText.empty()) return "(none)";
+  std::string shown;
+  for (const char c : parText) shown += c >= ' ' && c <= '~' ? c : '?';
+  return shown;
+}
+
 struct HoleCheck {
   std::string line;  // without its line end
   bool fine = false;
@@ -44,7 +52,7 @@ HoleCheck CheckHole(const std::string& courseNumber, int hole) {
     check.line = "Hole " + digit + ": " + HoleFileName(courseNumber, digit) + " is missing";
     return check;
   }
-  check.line = "Hole " + digit + ", par " + search.ParText + ": " +
+  check.line = "Hole " + digit + ", par " + ParShown(search.ParText) + ": " +
                (search.CupReached() ? "fewest strokes " + std::to_string(search.FewestStrokes())
                                     : std::string("the cup cannot be reached")) +
                "; rests inside a wall: " + CellsText(search.WallRests) +

@@ -1,6 +1,6 @@
 // holewright --check on small fixture courses: one line per hole with the fewest strokes or the
 // unreachable cup, the rests inside a wall and the cells with no way left into the cup; the exit
-// code; missing hole files and bad course numbers.
+// code; an empty hole file, missing hole files and bad course numbers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,10 +116,11 @@ TEST_F(CourseCheckTest, UnplayableHolesAreNamedWithTheirCells) {
   WriteHole(2, kCupWalledIn);
   WriteHole(3, kRoomInSolidWall);
   WriteHole(4, kTunnelToNowhere);
+  door_.WriteFile("course7.005", "");  // no header, no grid, no cup
   const CheckRun run = Check("7");
   EXPECT_EQ(run.code, 1);
   ASSERT_EQ(run.lines.size(), 9u);
-  for (int hole : {1, 5, 6, 7, 8, 9}) EXPECT_EQ(run.lines[hole - 1], PlayableLine(hole, 3));
+  for (int hole : {1, 6, 7, 8, 9}) EXPECT_EQ(run.lines[hole - 1], PlayableLine(hole, 3));
 
   const std::string& walledIn = run.lines[1];
   EXPECT_EQ(walledIn.rfind("Hole 2, par 3: the cup cannot be reached; rests inside a wall: none;"
@@ -151,6 +152,12 @@ TEST_F(CourseCheckTest, UnplayableHolesAreNamedWithTheirCells) {
     EXPECT_EQ(cell.row, 6) << CellText(cell) << " is not on the tunnel exit's island";
     EXPECT_TRUE(cell.col >= 5 && cell.col <= 8) << CellText(cell);
   }
+
+  EXPECT_EQ(run.lines[4].rfind("Hole 5, par (none): the cup cannot be reached; rests inside a "
+                               "wall: none; no way to the cup from: (",
+                               0),
+            0u)
+      << run.lines[4].substr(0, 200);
 }
 
 TEST_F(CourseCheckTest, MissingHoleFileIsNamedAndFails) {
