@@ -98,6 +98,36 @@ class CourseCheckTest : public ::testing::Test {
   DoorSession door_;
 };
 
+// The search on its own, over the hole that stands in HoleMap: the game's state comes back as it
+// was, a caller on the line included.
+TEST(CourseSearch, SearchesTheHoleInHoleMapAndLeavesTheGameAsItWas) {
+  DoorSession door;
+  const CellPosition ball = PaintHole({"~~~~~~~", "~.o.O.~", "~~~~~~~"}, 2, 2, "WT");
+  BallCol = 30;
+  BallRow = 12;
+  RollDirection = "W";
+  StrokeCount = 4;
+  RoundTotal = 30;
+  CallerInfo.ConnectSpeed = "9600";
+  const HoleSearch search = SearchHole(ball);
+  EXPECT_EQ(search.FewestStrokes(), 1);
+  EXPECT_EQ(search.WayTo(kCupPlace).rfind("after E", 0), 0u) << search.WayTo(kCupPlace);
+  ASSERT_FALSE(search.Rests.empty());
+  EXPECT_EQ(search.Rests.front(), PlaceOf(ball));
+  EXPECT_TRUE(search.WallRests.empty());
+  EXPECT_TRUE(search.DeadRests.empty());
+  EXPECT_GT(search.StrokesPlayed, 0);
+
+  EXPECT_EQ(BallCol, 30);
+  EXPECT_EQ(BallRow, 12);
+  EXPECT_EQ(RollDirection, "W");
+  EXPECT_EQ(StrokeCount, 4);
+  EXPECT_EQ(RoundTotal, 30);
+  EXPECT_EQ(CallerInfo.ConnectSpeed, "9600");
+  EXPECT_EQ(door.Platform().ConsoleBytes(), "");
+  EXPECT_EQ(&ActivePlatform(), &door.Platform());
+}
+
 TEST_F(CourseCheckTest, PlayableCourseGivesOneLinePerHoleAndExitsZero) {
   for (int hole = 1; hole <= 9; ++hole) WriteHole(hole, kStraightToTheCup, 2 + hole % 3);
   const CheckRun run = Check("7");
@@ -106,9 +136,6 @@ TEST_F(CourseCheckTest, PlayableCourseGivesOneLinePerHoleAndExitsZero) {
   for (int hole = 1; hole <= 9; ++hole)
     EXPECT_EQ(run.lines[hole - 1], PlayableLine(hole, 2 + hole % 3));
   EXPECT_EQ(run.errors, "");
-  // Played with no screen: nothing reached the console, and the platform is the one before.
-  EXPECT_EQ(door_.Platform().ConsoleBytes(), "");
-  EXPECT_EQ(&ActivePlatform(), &door_.Platform());
 }
 
 TEST_F(CourseCheckTest, UnplayableHolesAreNamedWithTheirCells) {
