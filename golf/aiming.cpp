@@ -47,6 +47,10 @@ bool Blocks(std::string_view code) {
   return false;
 }
 
+bool PointerAllowed(int col, int row) {
+  return InPlayingArea(col, row) && !Blocks(CellCode(col, row));
+}
+
 constexpr int kBarRow = 22;
 constexpr int kBarFirstCol = 2;
 constexpr int kBarLastCol = 49;
@@ -80,7 +84,7 @@ void AimStroke() {
     if (aim == nullptr) continue;
     const int col = BallCol + aim->colStep;
     const int row = BallRow + aim->rowStep;
-    if (!InPlayingArea(col, row) || Blocks(CellCode(col, row))) {
+    if (!PointerAllowed(col, row)) {
       Beep();
       continue;
     }
@@ -92,6 +96,13 @@ void AimStroke() {
     pointerRow = row;
     RollDirection = aim->direction;
   }
+}
+
+bool AimAccepted(CellPosition ball, std::string_view direction) {
+  for (const AimKey& aim : kAimKeys)
+    if (aim.direction == direction)
+      return PointerAllowed(ball.col + aim.colStep, ball.row + aim.rowStep);
+  return false;
 }
 
 void StrengthBar() {

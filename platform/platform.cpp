@@ -27,6 +27,7 @@ Platform& ActivePlatform() { return *active; }
 AnsiScreen& LocalScreen() { return localScreen; }
 
 void ConsoleWrite(std::string_view text) {
+  if (!active->KeepsConsoleStream()) return;
   localScreen.Feed(text);
   active->ConsoleWritten(text);
   if ((localScreen.TakeWipedRows() & keptRows) && redrawKeptRows) redrawKeptRows();

@@ -24,6 +24,9 @@ class Platform {
   // True when the program has a local screen and keyboard (standard input and output are a
   // terminal): a program of the sysop's own needs one to be used at all.
   virtual bool LocalConsoleAvailable() { return true; }
+  // False for a platform with no screen that anyone reads (a course check): the console stream
+  // is then dropped at once, without feeding the local screen model.
+  virtual bool KeepsConsoleStream() const { return true; }
   // True when a byte of the local keyboard waits. Two-byte keys arrive as NUL, then scan code.
   virtual bool LocalKeyPressed() = 0;
   // Takes the next byte of the local keyboard's queue without waiting; 0 when none waits
