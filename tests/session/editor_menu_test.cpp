@@ -114,7 +114,18 @@ TEST(EditorStart, LegendShowsEachDrawingKeyWithItsSample) {
             EXPECT_EQ(screen.Foreground(col, row), key.Foreground);
             EXPECT_EQ(screen.Background(col, row), key.Background);
           }
-          EXPECT_EQ(screen.Background(nameCol, row), kGrey);
+          // The name in the legend's text colour, or a split cell's two words in the colours
+          // of its halves.
+          const std::size_t space = key.Legend.find(' ');
+          for (std::size_t k = 0; k < key.Legend.size(); ++k) {
+            if (key.Legend[k] == ' ') continue;
+            int colour = kBlack;
+            if (key.UpperColour != kLegendTextColour)
+              colour = k < space ? key.UpperColour : key.LowerColour;
+            const int col = nameCol + static_cast<int>(k);
+            EXPECT_EQ(screen.Foreground(col, row), colour) << "column " << col;
+            EXPECT_EQ(screen.Background(col, row), kGrey) << "column " << col;
+          }
         }
       }
       EXPECT_EQ(found, 1);
