@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "course/hole_file.h"
+#include "editor/course_menu.h"
 #include "golf/course_search.h"
 #include "platform/linux_platform.h"
 #include "platform/platform.h"
@@ -19,12 +20,6 @@ namespace {
 constexpr int kHoles = 9;
 
 enum ExitCode { kAllPlayable = 0, kFaultsFound = 1, kBadCourseNumber = 2 };
-
-// One or two decimal digits without a leading zero: 1 to 99.
-bool IsPlainCourseNumber(std::string_view text) {
-  if (text.empty() || text.size() > 2 || text[0] < '1' || text[0] > '9') return false;
-  return text.size() == 1 || (text[1] >= '0' && text[1] <= '9');
-}
 
 std::string CellsText(const std::vector<CellPosition>& cells) {
   if (cells.empty()) return "none";
@@ -139,7 +134,7 @@ int CheckCourse(const char* courseNumber, std::ostream& out, std::ostream& error
   // the check writes plain lines, so it gives the terminal back first.
   if (auto* machine = dynamic_cast<LinuxPlatform*>(&ActivePlatform())) machine->RestoreTerminal();
   const std::string number = courseNumber == nullptr ? "" : courseNumber;
-  if (!IsPlainCourseNumber(number)) {
+  if (!IsEditorCourseNumber(number)) {
     errors << "Invalid Course Number. Must be 1 to 99!" << std::endl;
     return kBadCourseNumber;
   }
