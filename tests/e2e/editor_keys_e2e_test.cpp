@@ -14,14 +14,11 @@
 #include <vector>
 
 #include "course/hole_file.h"
-#include "editor/course_menu.h"
-#include "editor/editor_keys.h"
 #include "editor/hole_drawing.h"
 #include "platform/ansi_screen.h"
 #include "platform/linux_platform.h"
 #include "platform/platform.h"
 #include "tests/e2e/tmux_util.h"
-#include "tests/harness/editor_bridge.h"
 #include "tests/harness/game_directory.h"
 
 namespace {

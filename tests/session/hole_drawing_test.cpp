@@ -8,11 +8,9 @@
 
 #include "course/hole_file.h"
 #include "editor/course_menu.h"
-#include "editor/editor_keys.h"
 #include "editor/hole_drawing.h"
 #include "platform/platform.h"
 #include "tests/golf/fixture_hole.h"
-#include "tests/harness/editor_bridge.h"
 #include "tests/harness/program_session.h"
 
 namespace {
@@ -31,11 +29,9 @@ constexpr char kBorder = '\xb3';
 
 // The editor as the main loop runs a hole: the drawing area green, the frame's right border,
 // then the stored hole of course argv[1], hole argv[2] when given (ExistingHole) or a new one;
-// PrepareHoleMap, DrawHole, and the end. With one argument, a second new hole follows. A stored hole that cannot be read ends with code 3.
+// PrepareHoleMap, DrawHole, and the end. With one argument, a second new hole follows. A stored
+// hole that cannot be read ends with code 3.
 int DrawingEntry(int argc, char** argv) {
-  ResetEditorKeys();
-  ResetCourseMenu();
-  ResetHoleDrawing();
   for (int row = kFirstHoleRow; row <= kLastHoleRow; ++row) {
     LocalWrite(kFirstHoleCol, row, 0, 2, std::string(kHoleColumns, ' '));
     LocalWrite(kLastHoleCol + 1, row, 15, 0, std::string(1, kBorder));
