@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,8 @@ const TerminalKeys kTerminals[] = {
       "\x1b[C",   "\x1b[6~",  "\x1b[5~"},
      "\x1b"},
 };
+
+void PrintTo(const TerminalKeys& c, std::ostream* os) { *os << c.name; }
 
 class EditorKeysInTmux : public testing::TestWithParam<TerminalKeys> {
  protected:

@@ -3,6 +3,7 @@
 // and a stored hole shown as the game shows it and kept for the drawing.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,8 @@ struct HeaderCase {
   std::string header;
   std::string courseNumber, courseName, par;
 };
+
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 
 class StoredHeader : public HoleDrawing, public ::testing::WithParamInterface<HeaderCase> {};
 
