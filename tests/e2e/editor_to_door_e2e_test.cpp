@@ -1,0 +1,156 @@
+// A hole drawn in the built course editor and played in the built door, both in a real terminal
+// (tmux): the sysop draws a pad, the cup and a wall behind it with the function keys, saves the
+// hole, and a caller at the console plays it. The door must show the hole cell for cell as the
+// editor drew it, and the ball must drop into the cup where it was drawn.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/tmux_util.h"
+#include "tests/harness/game_directory.h"
+
+namespace {
+
+const std::string kEditor = std::string(TEVORAN_BINARY_DIR) + "/holewright";
+const std::string kDoor = std::string(TEVORAN_BINARY_DIR) + "/tevoran";
+
+constexpr int kPadCol = 10, kPadRow = 10;  // the pad's first cell; the ball starts one further
+constexpr int kCupCol = 20;                // on the pad's row, a wall of two cells behind it
+
+// Until `text` shows on `row` (1-based) of the window, at most `seconds`.
+bool Shows(TmuxSession& tmux, int row, const std::string& text, int seconds = 20) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::vector<std::string> rows = tmux.CaptureText();
+    if (static_cast<int>(rows.size()) >= row && rows[row - 1].find(text) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+void Press(TmuxSession& tmux, const std::string& key, int times = 1) {
+  for (int i = 0; i < times; ++i) ASSERT_TRUE(tmux.SendKeys({key}));
+}
+
+// The drawing area as the terminal shows it: glyph and background of every cell (a space's
+// foreground is not seen, and the two programs choose it differently).
+struct AreaCell {
+  int glyph, foreground, background;
+  bool operator==(const AreaCell&) const = default;
+};
+std::vector<AreaCell> DrawingArea(TmuxSession& tmux) {
+  const PaneScreen pane = ParseCapture(tmux.CaptureWithColours());
+  std::vector<AreaCell> area;
+  for (int row = 2; row <= 19; ++row)
+    for (int col = 2; col <= 49; ++col) {
+      const PaneCell& cell = pane.cells[row - 1][col - 1];
+      area.push_back({cell.glyph, cell.glyph == ' ' ? 0 : cell.foreground, cell.background});
+    }
+  return area;
+}
+AreaCell& At(std::vector<AreaCell>& area, int col, int row) {
+  return area[(row - 2) * 48 + (col - 2)];
+}
+
+TEST(EditorToDoor, AHoleDrawnAndSavedIsPlayedAsDrawn) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
+  GameDirectory game("tevoran-editor-door-e2e");
+  game.Write("tevoran1.cfg", "COM1\r\nNO\r\n1 DORINFO1.DEF\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\n"
+                             "Editor Test BBS\r\n");
+  game.Write("DORINFO1.DEF", "EDITOR BBS\r\nSYS\r\nOP\r\nCOM0\r\n0 BAUD,N,8,1\r\n0\r\nDora\r\n"
+                             "Designer\r\nTOWN\r\n1\r\n10\r\n60\r\n");
+
+  // The sysop draws course 1, hole 1.
+  std::vector<AreaCell> drawn;
+  {
+    TmuxSession editor;
+    const std::string ended = editor.NewChannel("editor-ended");
+    ASSERT_TRUE(editor.Start("cd " + game.Path() + " && " + kEditor +
+                             " 1; echo $? > editor-exit; tmux wait-for -S " + ended));
+    ASSERT_TRUE(Shows(editor, 22, "Load (E)xisting"));
+    Press(editor, "n");
+    ASSERT_TRUE(Shows(editor, 22, "Please select New Course Number"));
+    ASSERT_TRUE(editor.SendText("1"));
+    Press(editor, "Enter");
+    ASSERT_TRUE(Shows(editor, 22, "Press [Esc] when Done"));
+    Press(editor, "Down", kPadRow - 2);
+    Press(editor, "Right", kPadCol - 2);
+    Press(editor, "S-F9");                       // the pad, columns 10-12
+    Press(editor, "Right", kCupCol - kPadCol - 3);
+    Press(editor, "F9");                         // the cup
+    Press(editor, "F4", 2);                      // the wall behind it
+    ASSERT_TRUE(Shows(editor, kPadRow, "O"));
+    drawn = DrawingArea(editor);
+    Press(editor, "Escape");
+    ASSERT_TRUE(Shows(editor, 22, "Save This Hole?"));
+    Press(editor, "y");
+    ASSERT_TRUE(Shows(editor, 22, "Enter Course Name:"));
+    ASSERT_TRUE(editor.SendText("tmuxway"));
+    Press(editor, "Enter");
+    ASSERT_TRUE(Shows(editor, 22, "Enter Hole Number:"));
+    ASSERT_TRUE(editor.SendText("1"));
+    Press(editor, "Enter");
+    ASSERT_TRUE(Shows(editor, 22, "Please Enter PAR"));
+    ASSERT_TRUE(editor.SendText("3"));
+    Press(editor, "Enter");
+    ASSERT_TRUE(Shows(editor, 22, "Tmuxway -> Hole #: 1"));
+    Press(editor, "y");
+    ASSERT_TRUE(Shows(editor, 22, "reate/Modify another Hole"));
+    Press(editor, "e");
+    ASSERT_TRUE(editor.WaitFor(ended));
+    EXPECT_EQ(game.Read("editor-exit"), "0\n");
+  }
+  EXPECT_EQ(At(drawn, kCupCol, kPadRow).glyph, 'O');
+  EXPECT_EQ(At(drawn, kPadCol, kPadRow).background, 0);       // the pad is black
+  EXPECT_EQ(At(drawn, kCupCol + 1, kPadRow).background, 7);   // the wall grey
+  EXPECT_EQ(game.Read("Course1.dat"), "Tmuxway\r\n");
+  ASSERT_TRUE(game.Has("course1.001"));
+
+  // A caller at the console plays it: the hole as drawn, then weak strokes east until the ball
+  // drops; course 1 has no hole 2, so the door ends there with its missing-hole message.
+  TmuxSession door;
+  const std::string ended = door.NewChannel("door-ended");
+  ASSERT_TRUE(door.Start("cd " + game.Path() + " && " + kDoor +
+                         " 1; echo $? > door-exit; tmux wait-for -S " + ended));
+  ASSERT_TRUE(Shows(door, 13, "Please select"));
+  Press(door, "p");
+  ASSERT_TRUE(Shows(door, 6, "1 Tmuxway"));
+  Press(door, "1");
+  ASSERT_TRUE(Shows(door, 16, "Current Stroke: 1"));
+  std::vector<AreaCell> played = DrawingArea(door);
+  const AreaCell ball = At(played, kPadCol + 1, kPadRow);
+  EXPECT_EQ(ball.glyph, 'o');
+  At(played, kPadCol + 1, kPadRow) = At(drawn, kPadCol + 1, kPadRow);
+  for (int row = 2; row <= 19; ++row)
+    for (int col = 2; col <= 49; ++col)
+      EXPECT_EQ(At(played, col, row), At(drawn, col, row)) << "cell " << col << "," << row;
+
+  // After each stroke, the next one's count or, once the ball has dropped (the cup message is
+  // held first), hole 2's missing-hole message.
+  auto nextStrokeOrDrop = [&](int stroke) {
+    const std::string next = "Current Stroke: " + std::to_string(stroke + 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::vector<std::string> rows = door.CaptureText();
+      if (rows.size() < 16) continue;
+      if (rows[0].find("Hole# 2 missing!") != std::string::npos) return 'd';
+      if (rows[15].find(next) != std::string::npos) return 'n';
+    }
+    return '?';
+  };
+  bool dropped = false;
+  for (int stroke = 1; stroke <= 9 && !dropped; ++stroke) {
+    // East, and the bar stopped at once: the second space waits for the bar's first steps.
+    ASSERT_TRUE(door.SendKeys({"6", "Space", "Space"}));
+    const char outcome = nextStrokeOrDrop(stroke);
+    ASSERT_NE(outcome, '?') << "stroke " << stroke;
+    dropped = outcome == 'd';
+  }
+  EXPECT_TRUE(dropped) << "the ball never dropped into the cup drawn at " << kCupCol;
+  ASSERT_TRUE(door.WaitFor(ended));
+  EXPECT_EQ(game.Read("door-exit"), "0\n");
+}
+
+}  // namespace
