@@ -581,6 +581,21 @@ def editor_frame():
     return c
 
 
+# ---------------------------------------------------------------- setwick
+
+def setwick_screen():
+    """One layer: the panels replace the shading under them instead of being sent over it."""
+    c = Canvas()
+    c.fill(1, 1, 80, 23, LIGHT, 9, BLUE)
+    c.box(19, 3, 61, 6, WHITE, GREY, double=True, fill=" ")
+    c.put(23, 4, "Tevoran Configuration File Utility", WHITE, GREY)
+    c.put(37, 5, "ver1.0", YELLOW, GREY)
+    # The dialogue panel; its input box holds the prompt line (row 12), the help area below.
+    c.box(8, 10, 70, 18, WHITE, GREY, double=True, fill=" ")
+    c.box(10, 11, 68, 13, BLACK, GREY, fill=" ")
+    return c
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     clear = ESC + "40m" + ESC + "2J"
@@ -609,6 +624,9 @@ def main():
     write_table(os.path.join(root, "editor/editor_picture.cpp"), "editor/course_menu.h",
                 "EditorFrame", cut(editor_frame().stream(), 16, prefix=clear),
                 "The editor's screen: hole frame, title box, key legend, message box.")
+    write_table(os.path.join(root, "setup/setup_picture.cpp"), "setup/setup_dialogue.h",
+                "SetwickScreen", cut(setwick_screen().stream(), 10, prefix=clear),
+                "setwick's opening screen: shading, title box, dialogue panel, input box.")
 
 
 if __name__ == "__main__":

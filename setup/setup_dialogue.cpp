@@ -1,0 +1,309 @@
+#include "setup/setup_dialogue.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "platform/platform.h"
+#include "platform/text_file.h"
+
+namespace {
+
+// PC colours of the dialogue.
+constexpr int kBlack = 0, kBlue = 1, kRed = 4, kGrey = 7, kYellow = 14, kWhite = 15;
+constexpr int kPanel = kGrey;  // the dialogue panel's background
+
+constexpr int kPromptRow = 12, kPromptCol = 12;
+constexpr int kHelpFirstRow = 14, kHelpLastRow = 17;
+// The free width inside the input box and the panel, which each new line overwrites.
+constexpr int kInputFirstCol = 11, kInputLastCol = 67;
+constexpr int kPanelFirstCol = 9, kPanelLastCol = 69;
+// The key wait sleeps in the platform until a key comes; the timeout only bounds each sleep.
+constexpr int kKeyWaitMs = 1000;
+constexpr int kScreenColumns = 80;
+constexpr std::size_t kMaxAnswer = 255;
+constexpr uint8_t kBackspace = 8;
+
+const char* const kField = "\xb1";  // the input field's shaded cell
+
+struct Piece {
+  std::string_view text;
+  int fg;
+};
+
+uint8_t NextKeyByte() {
+  while (!LocalKeyPressed()) WaitForInput(kKeyWaitMs);
+  return NextLocalKeyByte();
+}
+
+// The typed text up to Enter, echoed from the cursor's cell (col, row) on in fg on the panel.
+std::string ReadAnswer(int col, int row, int fg) {
+  std::string line;
+  LocalCursorTo(col, row);
+  for (;;) {
+    const uint8_t key = NextKeyByte();
+    if (key == 0) {
+      NextKeyByte();  // a two-byte key's second byte
+      continue;
+    }
+    if (key == '\r') return line;
+    const int end = col + static_cast<int>(line.size());  // the cell after the text
+    if (key == kBackspace) {
+      if (line.empty()) continue;
+      line.pop_back();
+      if (end - 1 <= kScreenColumns) {
+        LocalWrite(end - 1, row, fg, kPanel, " ");
+        LocalCursorTo(end - 1, row);
+      }
+      continue;
+    }
+    if (key < 32 || key == 127 || line.size() >= kMaxAnswer) continue;
+    line += static_cast<char>(key);
+    // Past the row's end the text is still taken, only no longer shown.
+    if (end <= kScreenColumns) {
+      LocalWrite(end, row, fg, kPanel, std::string_view(line).substr(line.size() - 1));
+      if (end < kScreenColumns) LocalCursorTo(end + 1, row);
+    }
+  }
+}
+
+void BlankHelpRow(int row) {
+  LocalWrite(kPanelFirstCol, row, kBlack, kPanel,
+             std::string(kPanelLastCol - kPanelFirstCol + 1, ' '));
+}
+
+void WritePieces(int col, int row, std::initializer_list<Piece> pieces) {
+  for (const Piece& piece : pieces) {
+    LocalWrite(col, row, piece.fg, kPanel, piece.text);
+    col += static_cast<int>(piece.text.size());
+  }
+}
+
+// A help row, blanked across the panel first so that nothing of the previous one stays.
+void HelpRow(int row, int col, std::initializer_list<Piece> pieces) {
+  BlankHelpRow(row);
+  WritePieces(col, row, pieces);
+}
+void HelpRow(int row, int fg, std::string_view text) { HelpRow(row, kPromptCol, {{text, fg}}); }
+
+void PromptRow(std::initializer_list<Piece> pieces) {
+  LocalWrite(kInputFirstCol, kPromptRow, kWhite, kPanel,
+             std::string(kInputLastCol - kInputFirstCol + 1, ' '));
+  WritePieces(kPromptCol, kPromptRow, pieces);
+}
+void Prompt(std::string_view text) { PromptRow({{text, kWhite}}); }
+
+std::string Fields(int count) {
+  std::string cells;
+  for (int i = 0; i < count; ++i) cells += kField;
+  return cells;
+}
+
+std::string AskBbsType() {
+  Prompt("Select your BBS userfile type from the list below: \xb1");
+  HelpRow(14, 11,
+          {{"(", kWhite}, {"1", kYellow}, {")-QBBS/RA  (", kWhite}, {"2", kYellow},
+           {")-PCB 12.x    (", kWhite}, {"3", kYellow}, {")-PCB 14.x ", kWhite}, {"(", kWhite},
+           {"4", kYellow}, {")-Wildcat 2.x ", kWhite}});
+  HelpRow(15, 11,
+          {{"(", kWhite}, {"5", kYellow}, {")-Spitfire (", kWhite}, {"6", kYellow},
+           {")-Wildcat 3.x ", kWhite}, {"(", kWhite}, {"7", kYellow}, {")-WWIV", kWhite}});
+  HelpRow(16, kPromptCol,
+          {{"Note", kYellow}, {": If you do not run one of these BBS types you must", kBlack}});
+  HelpRow(17, kBlack, "use a converter to create one of the above Userfiles.");
+  return ReadAnswer(63, kPromptRow, kBlack);
+}
+
+std::string AskNode() {
+  Prompt("Enter node number this config file will be used for: \xb1");
+  HelpRow(14, 10, {{"    Valid node numbers are 1 through 9. Enter the NODE    ", kBlack}});
+  HelpRow(15, 10, {{"    NUMBER ONLY. Repeat Setwick.exe for each node and     ", kBlack}});
+  HelpRow(16, 10, {{"    change this number, comport, userfile, accordingly.   ", kBlack}});
+  HelpRow(17, kWhite, "   Please read Tevoran.doc for full details on this.   ");
+  return ReadAnswer(65, kPromptRow, kBlack);
+}
+
+std::string AskPath() {
+  Prompt("Enter path to userfile: " + Fields(30));
+  HelpRow(14, 14, {{"   Example: \"C:\\RA\"    --> path to Dorinfo1.def     ", kWhite}});
+  HelpRow(15, kBlack, "I need PATH ONLY to the userfile written by your BBS   ");
+  HelpRow(16, kBlack, "Software. Please read the section in \"Tevoran.doc\" on  ");
+  HelpRow(17, kBlack, "\"Setwick.exe\" for more information if you are not sure.");
+  return ReadAnswer(36, kPromptRow, kBlack);
+}
+
+std::string AskPort() {
+  Prompt("Please Enter the ComPort you are using [COM1-COM4]: \xb1");
+  HelpRow(14, kWhite, "      Tevoran has support for Com1 through Com4          ");
+  HelpRow(15, kWhite, "      Enter only the number. [1, 2, 3, or 4]           ");
+  BlankHelpRow(16);
+  BlankHelpRow(17);
+  return ReadAnswer(64, kPromptRow, kBlack);
+}
+
+std::string AskLockedRate() {
+  Prompt("If you lock your ComPort enter locked rate here: " + Fields(5));
+  HelpRow(14, kWhite, "Since locked bauds usually use modem buffers which can");
+  HelpRow(15, kWhite, "cause action problems on slower modems I suggest you do");
+  HelpRow(16, kWhite, "not lock it. However, if you must lock it for the game ");
+  HelpRow(17, kWhite, "to work, put your locked rate above. Else, hit Enter ");
+  return ReadAnswer(61, kPromptRow, kBlack);
+}
+
+std::string AskBbsName() {
+  Prompt("Enter The name of your Bulletin Board                  ");
+  HelpRow(14, kWhite, "     Board Name:  " + Fields(36));
+  HelpRow(15, kYellow, "                  The Fairway Lounge BBS");
+  BlankHelpRow(16);
+  BlankHelpRow(17);
+  return ReadAnswer(30, 14, kBlack);
+}
+
+void AskBulletins(SetwickAnswers& answers) {
+  Prompt("Enter Full Path and FileName of Bulletins to create:   ");
+  HelpRow(14, kWhite, "  ANSI Bulletin:  " + Fields(36));
+  HelpRow(15, kYellow, "        Example:  C:\\RA\\TXTFILES\\VUZORI.ANS               ");
+  HelpRow(16, kWhite, "  ASCII Bulletin: " + Fields(36));
+  HelpRow(17, kYellow, "        Example : C:\\RA\\TXTFILES\\VUZORI.ASC               ");
+  answers.ansiBulletin = ReadAnswer(30, 14, kBlack);
+  answers.asciiBulletin = ReadAnswer(30, 16, kBlack);
+}
+
+bool AskSetSpeeds() {
+  Prompt("Enter the Delay Rate (1 to 32767) for each Baud Rate ");
+  HelpRow(14, kBlack, "This part is optional. If you are happy with the delay ");
+  HelpRow(15, kBlack, "rate then answer \"N\" below. If you wish to manually set");
+  HelpRow(16, kBlack, "the delay rate for Ball speed and Curve Bar speed then ");
+  HelpRow(17, kPromptCol,
+          {{"answer \"Y\"es. ", kBlack}, {"Do you wish to set Ball and Bar Speed? \xb1 ", kWhite}});
+  const std::string answer = ReadAnswer(65, 17, kYellow);
+  return answer == "Y" || answer == "y";
+}
+
+constexpr std::array<std::string_view, 8> kSpeedLabels = {
+    "Local Play: ", "1200 Baud : ", "2400 Baud : ", "9600 Baud : ",
+    "14400 Baud: ", "16800 Baud: ", "19200 Baud: ", "38400 Baud: "};
+
+void AskSpeeds(SetwickAnswers& answers) {
+  HelpRow(14, kRed, "Please remember...The higher the number the more Delay ");
+  HelpRow(15, kRed, "If you are unsure of what numbers to use Please read   ");
+  HelpRow(16, kRed, "the file \"Tevoran.Doc\" for details!                    ");
+  HelpRow(17, kBlack, "                       Press Enter                     ");
+  LocalCursorTo(kPromptCol, 17);
+  while (NextKeyByte() != '\r') {
+  }
+  BlankHelpRow(16);
+  BlankHelpRow(17);
+  HelpRow(14, kYellow, "               Ball Speed   Curve Bar Speed            ");
+  BlankHelpRow(15);
+  for (std::size_t i = 0; i < kSpeedLabels.size(); ++i) {
+    HelpRow(16, kWhite,
+            "      " + std::string(kSpeedLabels[i]) + Fields(5) + "          " + Fields(5) +
+                "                 ");
+    answers.ball[i] = ReadAnswer(30, 16, kBlack);
+    answers.bar[i] = ReadAnswer(45, 16, kBlack);
+  }
+}
+
+// "COM" and the port number; a port typed with its "COM" already keeps only one.
+std::string PortLine(const std::string& port) {
+  auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+  const bool typedCom = port.size() >= 3 && upper(port[0]) == 'C' && upper(port[1]) == 'O' &&
+                        upper(port[2]) == 'M';
+  return "COM" + (typedCom ? port.substr(3) : port);
+}
+
+// Line 3: the type digit and the drop file's path and name. The directory gets a "/" unless it
+// already ends in a separator; an empty one leaves the bare name, looked up in the door's
+// current directory.
+std::string DropFileLine(const std::string& type, const std::string& path) {
+  std::string directory = path;
+  if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') directory += '/';
+  static constexpr std::array<std::string_view, 7> kNames = {
+      "dorinfo1.def", "PCBoard.sys", "pcboard.sys", "Callinfo.bbs",
+      "sfdoors.dat",  "door.sys",    "chain.txt"};
+  if (type.size() == 1 && type[0] >= '1' && type[0] <= '7')
+    return type + " " + directory + std::string(kNames[type[0] - '1']);
+  return directory;
+}
+
+void WritingMessage(std::string_view fileText, std::string_view tail) {
+  PromptRow({{"   Writing ", kYellow}, {fileText, kBlack}, {tail, kYellow}});
+}
+
+bool WriteFileLines(const std::string& path, const std::string& contents) {
+  TextFileWriter writer;
+  if (!writer.Create(path)) return false;
+  writer.Write(contents);
+  return writer.Commit();
+}
+
+[[noreturn]] void CloseScreen(int code) {
+  Pause(2000);
+  ConsoleWrite("\x1b[0;37;40m");
+  LocalCursorTo(1, 25);
+  ConsoleWrite(std::string(25, '\n'));
+  EndProgram(code);
+}
+
+}  // namespace
+
+std::string NodeConfigFileName(const std::string& node) { return "tevoran" + node + ".cfg"; }
+
+std::string NodeConfigContents(const SetwickAnswers& a) {
+  const std::string lines[8] = {PortLine(a.port),
+                                a.lockedRate.empty() ? "NO" : a.lockedRate,
+                                DropFileLine(a.bbsType, a.path),
+                                a.ansiBulletin.empty() ? "VuZori.ans" : a.ansiBulletin,
+                                a.asciiBulletin.empty() ? "VuZori.asc" : a.asciiBulletin,
+                                "",
+                                "",
+                                a.bbsName};
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string DelayFileContents(const SetwickAnswers& a) {
+  std::string text;
+  for (std::size_t i = 0; i < a.ball.size(); ++i) text += a.ball[i] + "," + a.bar[i] + "\r\n";
+  return text;
+}
+
+int SetwickMain(int, char**) {
+  if (!LocalConsoleAvailable()) {
+    WriteErrorLine("setwick: the configuration utility needs a terminal to ask its questions on.");
+    EndProgram(1);
+  }
+  for (std::string_view part : SetwickScreen) ConsoleWrite(part);
+  LocalShowCursor(true);
+
+  SetwickAnswers answers;
+  answers.bbsType = AskBbsType();
+  answers.node = AskNode();
+  answers.path = AskPath();
+  answers.port = AskPort();
+  answers.lockedRate = AskLockedRate();
+  answers.bbsName = AskBbsName();
+  AskBulletins(answers);
+  answers.setSpeeds = AskSetSpeeds();
+  if (answers.setSpeeds) AskSpeeds(answers);
+
+  const std::string shownName = "Tevoran" + answers.node + ".cfg";
+  WritingMessage(shownName + " ", "with your information now...   ");
+  for (int row = kHelpFirstRow; row <= kHelpLastRow; ++row) BlankHelpRow(row);
+  if (!WriteFileLines(NodeConfigFileName(answers.node), NodeConfigContents(answers))) {
+    LocalWrite(25, 16, kRed, kPanel, shownName + " could not be written!");
+    CloseScreen(1);
+  }
+  LocalWrite(25, 16, kBlue, kPanel, shownName + " Written Successfully");
+  Pause(250);
+  if (answers.setSpeeds) {
+    WritingMessage("Delay.dat ", "with your information now...     ");
+    if (!WriteFileLines("delay.dat", DelayFileContents(answers))) {
+      LocalWrite(25, 17, kRed, kPanel, "Delay.dat could not be written!");
+      CloseScreen(1);
+    }
+    LocalWrite(25, 17, kBlue, kPanel, "Delay.dat Written Successfully  ");
+  }
+  CloseScreen(0);
+}
