@@ -19,7 +19,7 @@ void ReadLocalKey();
 // The colours the editor's typed text is echoed in (the console's text colour in force).
 void SetTextColours(int fg, int bg);
 
-// A line typed at the cursor, in the colours in force: printable characters are echoed,
+// A line typed at the cursor (ReadLocalLine), in the colours in force: printable characters are echoed,
 // Backspace erases the last one, Enter ends it; two-byte keys are ignored. At most 255
 // characters.
 std::string ReadLine();

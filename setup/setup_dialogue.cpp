@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "platform/line_input.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 
@@ -17,11 +18,6 @@ constexpr int kHelpFirstRow = 14, kHelpLastRow = 17;
 // The free width inside the input box and the panel, which each new line overwrites.
 constexpr int kInputFirstCol = 11, kInputLastCol = 67;
 constexpr int kPanelFirstCol = 9, kPanelLastCol = 69;
-// The key wait sleeps in the platform until a key comes; the timeout only bounds each sleep.
-constexpr int kKeyWaitMs = 1000;
-constexpr int kScreenColumns = 80;
-constexpr std::size_t kMaxAnswer = 255;
-constexpr uint8_t kBackspace = 8;
 
 const char* const kField = "\xb1";  // the input field's shaded cell
 
@@ -30,40 +26,10 @@ struct Piece {
   int fg;
 };
 
-uint8_t NextKeyByte() {
-  while (!LocalKeyPressed()) WaitForInput(kKeyWaitMs);
-  return NextLocalKeyByte();
-}
-
-// The typed text up to Enter, echoed from the cursor's cell (col, row) on in fg on the panel.
+// The answer typed in the field that starts at (col, row), echoed in fg on the panel.
 std::string ReadAnswer(int col, int row, int fg) {
-  std::string line;
   LocalCursorTo(col, row);
-  for (;;) {
-    const uint8_t key = NextKeyByte();
-    if (key == 0) {
-      NextKeyByte();  // a two-byte key's second byte
-      continue;
-    }
-    if (key == '\r') return line;
-    const int end = col + static_cast<int>(line.size());  // the cell after the text
-    if (key == kBackspace) {
-      if (line.empty()) continue;
-      line.pop_back();
-      if (end - 1 <= kScreenColumns) {
-        LocalWrite(end - 1, row, fg, kPanel, " ");
-        LocalCursorTo(end - 1, row);
-      }
-      continue;
-    }
-    if (key < 32 || key == 127 || line.size() >= kMaxAnswer) continue;
-    line += static_cast<char>(key);
-    // Past the row's end the text is still taken, only no longer shown.
-    if (end <= kScreenColumns) {
-      LocalWrite(end, row, fg, kPanel, std::string_view(line).substr(line.size() - 1));
-      if (end < kScreenColumns) LocalCursorTo(end + 1, row);
-    }
-  }
+  return ReadLocalLine(fg, kPanel);
 }
 
 void BlankHelpRow(int row) {
@@ -189,7 +155,7 @@ void AskSpeeds(SetwickAnswers& answers) {
   HelpRow(16, kRed, "the file \"Tevoran.Doc\" for details!                    ");
   HelpRow(17, kBlack, "                       Press Enter                     ");
   LocalCursorTo(kPromptCol, 17);
-  while (NextKeyByte() != '\r') {
+  while (WaitLocalKeyByte() != '\r') {
   }
   BlankHelpRow(16);
   BlankHelpRow(17);
