@@ -19,9 +19,9 @@ void ReadLocalKey();
 // The colours the editor's typed text is echoed in (the console's text colour in force).
 void SetTextColours(int fg, int bg);
 
-// A line typed at the cursor (ReadLocalLine), in the colours in force: printable characters are echoed,
-// Backspace erases the last one, Enter ends it; two-byte keys are ignored. At most 255
-// characters.
+// A line typed at the cursor (ReadLocalLine), in the colours in force: printable characters
+// are echoed, Backspace erases the last one, Enter ends it; two-byte keys are ignored. At most
+// 255 characters.
 std::string ReadLine();
 
 // Text written as the console writes it: from (col, row) in these colours, the cursor left

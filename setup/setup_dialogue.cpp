@@ -1,8 +1,10 @@
 #include "setup/setup_dialogue.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 
+#include "platform/ansi_screen.h"
 #include "platform/line_input.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
@@ -26,10 +28,32 @@ struct Piece {
   int fg;
 };
 
+// The opening screen as drawn: where a long answer's echo ran on over the boxes or the
+// shading, its cells are put back from here.
+AnsiScreen openingScreen;
+
+// True for the cells the questions write over anyway: the input line and the help area.
+bool InsideDialogue(int col, int row) {
+  if (row == kPromptRow) return col >= kInputFirstCol && col <= kInputLastCol;
+  return row >= kHelpFirstRow && row <= kHelpLastRow && col >= kPanelFirstCol &&
+         col <= kPanelLastCol;
+}
+
 // The answer typed in the field that starts at (col, row), echoed in fg on the panel.
 std::string ReadAnswer(int col, int row, int fg) {
   LocalCursorTo(col, row);
-  return ReadLocalLine(fg, kPanel);
+  const std::string answer = ReadLocalLine(fg, kPanel);
+  const int start = (row - 1) * AnsiScreen::kColumns + col - 1;
+  const int end = std::min<int>(start + static_cast<int>(answer.size()),
+                                AnsiScreen::kColumns * AnsiScreen::kRows);
+  for (int cell = start; cell < end; ++cell) {
+    const int cellCol = cell % AnsiScreen::kColumns + 1, cellRow = cell / AnsiScreen::kColumns + 1;
+    if (InsideDialogue(cellCol, cellRow)) continue;
+    const AnsiScreen::Cell& was = openingScreen.At(cellCol, cellRow);
+    LocalWrite(cellCol, cellRow, was.attribute & 0x0F, (was.attribute >> 4) & 0x07,
+               std::string(1, static_cast<char>(was.glyph)));
+  }
+  return answer;
 }
 
 void BlankHelpRow(int row) {
@@ -37,9 +61,13 @@ void BlankHelpRow(int row) {
              std::string(kPanelLastCol - kPanelFirstCol + 1, ' '));
 }
 
-void WritePieces(int col, int row, std::initializer_list<Piece> pieces) {
+// Pieces from (col, row) on, cut at lastCol (a long node number must not break the box).
+void WritePieces(int col, int row, std::initializer_list<Piece> pieces,
+                 int lastCol = kPanelLastCol) {
   for (const Piece& piece : pieces) {
-    LocalWrite(col, row, piece.fg, kPanel, piece.text);
+    if (col > lastCol) break;
+    LocalWrite(col, row, piece.fg, kPanel,
+               piece.text.substr(0, static_cast<std::size_t>(lastCol - col + 1)));
     col += static_cast<int>(piece.text.size());
   }
 }
@@ -54,7 +82,7 @@ void HelpRow(int row, int fg, std::string_view text) { HelpRow(row, kPromptCol, 
 void PromptRow(std::initializer_list<Piece> pieces) {
   LocalWrite(kInputFirstCol, kPromptRow, kWhite, kPanel,
              std::string(kInputLastCol - kInputFirstCol + 1, ' '));
-  WritePieces(kPromptCol, kPromptRow, pieces);
+  WritePieces(kPromptCol, kPromptRow, pieces, kInputLastCol);
 }
 void Prompt(std::string_view text) { PromptRow({{text, kWhite}}); }
 
@@ -241,6 +269,7 @@ int SetwickMain(int, char**) {
     EndProgram(1);
   }
   for (std::string_view part : SetwickScreen) ConsoleWrite(part);
+  openingScreen = LocalScreen();
   LocalShowCursor(true);
 
   SetwickAnswers answers;
@@ -258,18 +287,18 @@ int SetwickMain(int, char**) {
   WritingMessage(shownName + " ", "with your information now...   ");
   for (int row = kHelpFirstRow; row <= kHelpLastRow; ++row) BlankHelpRow(row);
   if (!WriteFileLines(NodeConfigFileName(answers.node), NodeConfigContents(answers))) {
-    LocalWrite(25, 16, kRed, kPanel, shownName + " could not be written!");
+    WritePieces(25, 16, {{shownName + " could not be written!", kRed}});
     CloseScreen(1);
   }
-  LocalWrite(25, 16, kBlue, kPanel, shownName + " Written Successfully");
+  WritePieces(25, 16, {{shownName + " Written Successfully", kBlue}});
   Pause(250);
   if (answers.setSpeeds) {
     WritingMessage("Delay.dat ", "with your information now...     ");
     if (!WriteFileLines("delay.dat", DelayFileContents(answers))) {
-      LocalWrite(25, 17, kRed, kPanel, "Delay.dat could not be written!");
+      WritePieces(25, 17, {{"Delay.dat could not be written!", kRed}});
       CloseScreen(1);
     }
-    LocalWrite(25, 17, kBlue, kPanel, "Delay.dat Written Successfully  ");
+    WritePieces(25, 17, {{"Delay.dat Written Successfully  ", kBlue}});
   }
   CloseScreen(0);
 }

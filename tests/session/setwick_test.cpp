@@ -139,7 +139,15 @@ TEST(SetwickInput, FieldEditing) {
     EXPECT_EQ(setup.Text(12, 36, 6), "/bbs\xb1\xb1");  // the path as the screen shows it
     EXPECT_EQ(setup.Screen().CursorCol(), 40);
   });
-  setup.Keys("\r1\r\r" + longName + "\r\r\r\r");
+  setup.Keys("\r1\r\r" + longName + "\r");
+  setup.AtWait([&] {
+    // The name's echo ran on over the panel's border and the shading below: both put back.
+    EXPECT_EQ(setup.Text(14, 70, 11), "\xba" + std::string(10, '\xb0'));
+    EXPECT_EQ(setup.Screen().Background(75, 14), kBlue);
+    EXPECT_EQ(setup.Text(15, 1, 7), std::string(7, '\xb0'));
+    EXPECT_EQ(setup.Text(15, 8, 1), "\xba");
+  });
+  setup.Keys("\r\r\r");
   const SessionResult result = setup.Run();
   ASSERT_TRUE(result.ended);
   const std::string file = setup.ReadFile("tevoran1.cfg");
@@ -269,8 +277,9 @@ TEST(SetwickScreenSequence, EveryQuestionAsTheSysopSeesIt) {
     const std::string where = "question " + std::to_string(q + 1);
     setup.AtWait([&, where] {
       checkShown(where, question.shown, question.fieldCol, question.fieldRow);
-      if (question.fieldCol != 12)
+      if (question.fieldCol != 12) {
         EXPECT_EQ(setup.Text(question.fieldRow, question.fieldCol, 1), "\xb1") << where;
+      }
     });
     if (question.answer.empty()) {
       setup.Keys("\r");
