@@ -8,6 +8,7 @@
 #include "runtime/drop_file.h"
 #include "runtime/field_text.h"
 #include "runtime/terminal.h"
+#include "runtime/time_text.h"
 #include "serial/uart_driver.h"
 
 int16_t TimeLimit = 0;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/time_text.h"
 
 extern int16_t TimeLimit;
 extern std::string MinutesLeftText;
