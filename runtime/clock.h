@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-
 extern int16_t TimeLimit;
 extern std::string MinutesLeftText;
 extern bool InPlay;
