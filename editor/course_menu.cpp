@@ -145,8 +145,7 @@ bool WantsAnotherHole() {
 }  // namespace
 
 bool IsEditorCourseNumber(std::string_view text) {
-  if (text.empty() || text.size() > 2 || text[0] < '1' || text[0] > '9') return false;
-  return text.size() == 1 || (text[1] >= '0' && text[1] <= '9');
+  return IsCourseNumberText(text) && text.size() <= 2 && text[0] != '0';
 }
 
 bool IsHoleDigit(std::string_view text) {

@@ -19,17 +19,6 @@ const std::string kDoor = std::string(TEVORAN_BINARY_DIR) + "/tevoran";
 constexpr int kPadCol = 10, kPadRow = 10;  // the pad's first cell; the ball starts one further
 constexpr int kCupCol = 20;                // on the pad's row, a wall of two cells behind it
 
-// Until `text` shows on `row` (1-based) of the window, at most `seconds`.
-bool Shows(TmuxSession& tmux, int row, const std::string& text, int seconds = 20) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    const std::vector<std::string> rows = tmux.CaptureText();
-    if (static_cast<int>(rows.size()) >= row && rows[row - 1].find(text) != std::string::npos)
-      return true;
-  }
-  return false;
-}
-
 void Press(TmuxSession& tmux, const std::string& key, int times = 1) {
   for (int i = 0; i < times; ++i) ASSERT_TRUE(tmux.SendKeys({key}));
 }
@@ -69,35 +58,35 @@ TEST(EditorToDoor, AHoleDrawnAndSavedIsPlayedAsDrawn) {
     const std::string ended = editor.NewChannel("editor-ended");
     ASSERT_TRUE(editor.Start("cd " + game.Path() + " && " + kEditor +
                              " 1; echo $? > editor-exit; tmux wait-for -S " + ended));
-    ASSERT_TRUE(Shows(editor, 22, "Load (E)xisting"));
+    ASSERT_TRUE(editor.WaitForText(22, "Load (E)xisting"));
     Press(editor, "n");
-    ASSERT_TRUE(Shows(editor, 22, "Please select New Course Number"));
+    ASSERT_TRUE(editor.WaitForText(22, "Please select New Course Number"));
     ASSERT_TRUE(editor.SendText("1"));
     Press(editor, "Enter");
-    ASSERT_TRUE(Shows(editor, 22, "Press [Esc] when Done"));
+    ASSERT_TRUE(editor.WaitForText(22, "Press [Esc] when Done"));
     Press(editor, "Down", kPadRow - 2);
     Press(editor, "Right", kPadCol - 2);
     Press(editor, "S-F9");                       // the pad, columns 10-12
     Press(editor, "Right", kCupCol - kPadCol - 3);
     Press(editor, "F9");                         // the cup
     Press(editor, "F4", 2);                      // the wall behind it
-    ASSERT_TRUE(Shows(editor, kPadRow, "O"));
+    ASSERT_TRUE(editor.WaitForText(kPadRow, "O"));
     drawn = DrawingArea(editor);
     Press(editor, "Escape");
-    ASSERT_TRUE(Shows(editor, 22, "Save This Hole?"));
+    ASSERT_TRUE(editor.WaitForText(22, "Save This Hole?"));
     Press(editor, "y");
-    ASSERT_TRUE(Shows(editor, 22, "Enter Course Name:"));
+    ASSERT_TRUE(editor.WaitForText(22, "Enter Course Name:"));
     ASSERT_TRUE(editor.SendText("tmuxway"));
     Press(editor, "Enter");
-    ASSERT_TRUE(Shows(editor, 22, "Enter Hole Number:"));
+    ASSERT_TRUE(editor.WaitForText(22, "Enter Hole Number:"));
     ASSERT_TRUE(editor.SendText("1"));
     Press(editor, "Enter");
-    ASSERT_TRUE(Shows(editor, 22, "Please Enter PAR"));
+    ASSERT_TRUE(editor.WaitForText(22, "Please Enter PAR"));
     ASSERT_TRUE(editor.SendText("3"));
     Press(editor, "Enter");
-    ASSERT_TRUE(Shows(editor, 22, "Tmuxway -> Hole #: 1"));
+    ASSERT_TRUE(editor.WaitForText(22, "Tmuxway -> Hole #: 1"));
     Press(editor, "y");
-    ASSERT_TRUE(Shows(editor, 22, "reate/Modify another Hole"));
+    ASSERT_TRUE(editor.WaitForText(22, "reate/Modify another Hole"));
     Press(editor, "e");
     ASSERT_TRUE(editor.WaitFor(ended));
     EXPECT_EQ(game.Read("editor-exit"), "0\n");
@@ -114,11 +103,11 @@ TEST(EditorToDoor, AHoleDrawnAndSavedIsPlayedAsDrawn) {
   const std::string ended = door.NewChannel("door-ended");
   ASSERT_TRUE(door.Start("cd " + game.Path() + " && " + kDoor +
                          " 1; echo $? > door-exit; tmux wait-for -S " + ended));
-  ASSERT_TRUE(Shows(door, 13, "Please select"));
+  ASSERT_TRUE(door.WaitForText(13, "Please select"));
   Press(door, "p");
-  ASSERT_TRUE(Shows(door, 6, "1 Tmuxway"));
+  ASSERT_TRUE(door.WaitForText(6, "1 Tmuxway"));
   Press(door, "1");
-  ASSERT_TRUE(Shows(door, 16, "Current Stroke: 1"));
+  ASSERT_TRUE(door.WaitForText(16, "Current Stroke: 1"));
   std::vector<AreaCell> played = DrawingArea(door);
   const AreaCell ball = At(played, kPadCol + 1, kPadRow);
   EXPECT_EQ(ball.glyph, 'o');

@@ -15,17 +15,6 @@ namespace {
 const std::string kSetwick = std::string(TEVORAN_BINARY_DIR) + "/setwick";
 const std::string kDoor = std::string(TEVORAN_BINARY_DIR) + "/tevoran";
 
-// Until `text` shows on `row` (1-based) of the window, at most `seconds`.
-bool Shows(TmuxSession& tmux, int row, const std::string& text, int seconds = 20) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    const std::vector<std::string> rows = tmux.CaptureText();
-    if (static_cast<int>(rows.size()) >= row && rows[row - 1].find(text) != std::string::npos)
-      return true;
-  }
-  return false;
-}
-
 // The cursor as "col,row", 1-based.
 std::string Cursor(TmuxSession& tmux) {
   const std::string xy = tmux.Query("#{cursor_x},#{cursor_y}");
@@ -49,7 +38,7 @@ TEST(SetwickE2e, AnsweredInATerminalThenTheDoorStartsOnThatNode) {
     const std::string ended = setup.NewChannel("setwick-ended");
     ASSERT_TRUE(setup.Start("cd " + game.Path() + " && " + kSetwick +
                             "; echo $? > setwick-exit; tmux wait-for -S " + ended));
-    ASSERT_TRUE(Shows(setup, 4, "Tevoran Configuration File Utility"));
+    ASSERT_TRUE(setup.WaitForText(4, "Tevoran Configuration File Utility"));
     const struct {
       const char* prompt;
       int row;
@@ -69,7 +58,7 @@ TEST(SetwickE2e, AnsweredInATerminalThenTheDoorStartsOnThatNode) {
     };
     for (const auto& step : steps) {
       SCOPED_TRACE(step.prompt);
-      ASSERT_TRUE(Shows(setup, step.row, step.prompt));
+      ASSERT_TRUE(setup.WaitForText(step.row, step.prompt));
       // The cursor reaches the field once the question is drawn (the ASCII bulletin's
       // screen is the ANSI one's, asked once that answer is in).
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -82,12 +71,12 @@ TEST(SetwickE2e, AnsweredInATerminalThenTheDoorStartsOnThatNode) {
                             "14400 Baud:", "16800 Baud:", "19200 Baud:", "38400 Baud:"};
     for (const char* label : labels) {
       SCOPED_TRACE(label);
-      ASSERT_TRUE(Shows(setup, 16, label));
+      ASSERT_TRUE(setup.WaitForText(16, label));
       Answer(setup, std::string(label) == "Local Play:" ? "50" : "20");
       Answer(setup, std::string(label) == "Local Play:" ? "3" : "40");
     }
-    ASSERT_TRUE(Shows(setup, 16, "Tevoran2.cfg Written Successfully"));
-    ASSERT_TRUE(Shows(setup, 17, "Delay.dat Written Successfully"));
+    ASSERT_TRUE(setup.WaitForText(16, "Tevoran2.cfg Written Successfully"));
+    ASSERT_TRUE(setup.WaitForText(17, "Delay.dat Written Successfully"));
     ASSERT_TRUE(setup.WaitFor(ended));
     EXPECT_EQ(game.Read("setwick-exit"), "0\n");
   }
@@ -104,7 +93,7 @@ TEST(SetwickE2e, AnsweredInATerminalThenTheDoorStartsOnThatNode) {
   const std::string ended = door.NewChannel("door-ended");
   ASSERT_TRUE(door.Start("cd " + elsewhere.Path() + " && " + kDoor +
                          " 2; echo $? > door-exit; tmux wait-for -S " + ended));
-  ASSERT_TRUE(Shows(door, 13, "Please select"));
+  ASSERT_TRUE(door.WaitForText(13, "Please select"));
   ASSERT_TRUE(door.SendKeys({"q"}));
   ASSERT_TRUE(door.SendKeys({"y"}));
   ASSERT_TRUE(door.WaitFor(ended));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -116,6 +117,16 @@ bool TmuxSession::WaitFor(const std::string& channel, int timeoutSeconds) {
 
 std::vector<std::string> TmuxSession::CaptureText() {
   return Tmux({"capture-pane", "-p", "-N", "-t", "check"});
+}
+
+bool TmuxSession::WaitForText(int row, const std::string& text, int timeoutSeconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::vector<std::string> rows = CaptureText();
+    if (static_cast<int>(rows.size()) >= row && rows[row - 1].find(text) != std::string::npos)
+      return true;
+  }
+  return false;
 }
 
 std::string TmuxSession::CaptureWithColours() {

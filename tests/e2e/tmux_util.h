@@ -42,6 +42,9 @@ class TmuxSession {
   bool WaitFor(const std::string& channel, int timeoutSeconds = 30);
   // The window's rows as UTF-8 text (capture-pane -p).
   std::vector<std::string> CaptureText();
+  // Captures the window until `text` shows on `row` (1-based) or timeoutSeconds pass; true when
+  // it showed. Each capture waits for a tmux client to answer.
+  bool WaitForText(int row, const std::string& text, int timeoutSeconds = 20);
   // The window with its colours as SGR sequences (capture-pane -p -e).
   std::string CaptureWithColours();
   // A tmux format expanded for the window, e.g. "#{cursor_x},#{cursor_y}".
