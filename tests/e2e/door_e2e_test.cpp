@@ -34,17 +34,6 @@ void WriteCaller(const GameDirectory& game, const std::string& speed) {
                                  " BAUD,N,8,1\r\n0\r\nRita\r\nRemote\r\nTOWN\r\n1\r\n10\r\n60\r\n");
 }
 
-// Captures the window until `text` shows on `row` (1-based) or the deadline passes.
-bool WaitForText(TmuxSession& tmux, int row, const std::string& text, int seconds = 20) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::vector<std::string> rows = tmux.CaptureText();
-    if (static_cast<int>(rows.size()) >= row && rows[row - 1].find(text) != std::string::npos)
-      return true;
-  }
-  return false;
-}
-
 TEST(DoorInTmux, MenuRedrawAndQuit) {
   if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
   GameDirectory game("tevoran-e2e");
@@ -53,18 +42,18 @@ TEST(DoorInTmux, MenuRedrawAndQuit) {
   TmuxSession tmux;
   const std::string ended = tmux.NewChannel("ended");
   ASSERT_TRUE(tmux.Start("cd " + game.Path() + " && " + kDoor + " 1; echo $? > exit-code; tmux wait-for -S " + ended));
-  ASSERT_TRUE(WaitForText(tmux, 13, "Please select"));
+  ASSERT_TRUE(tmux.WaitForText(13, "Please select"));
   std::vector<std::string> menu = tmux.CaptureText();
   EXPECT_NE(menu[5].find("[R]edraw Screen"), std::string::npos);
   EXPECT_NE(menu[0].find("┌"), std::string::npos);  // code page 437 shown as its glyphs
   EXPECT_NE(menu[24].find("Time Remaining:"), std::string::npos);
 
   tmux.SendText("r");
-  ASSERT_TRUE(WaitForText(tmux, 12, "Rita Remote"));
+  ASSERT_TRUE(tmux.WaitForText(12, "Rita Remote"));
   EXPECT_EQ(tmux.CaptureText()[12].find("Please select"), std::string::npos);
 
   tmux.SendText("Q");
-  ASSERT_TRUE(WaitForText(tmux, 1, "Are You Sure you want to Quit [Y/n]"));
+  ASSERT_TRUE(tmux.WaitForText(1, "Are You Sure you want to Quit [Y/n]"));
   tmux.SendText("Y");
   ASSERT_TRUE(tmux.WaitFor(ended));
   EXPECT_EQ(game.Read("exit-code"), "0\n");
