@@ -186,16 +186,19 @@ bool StartingPadPage() {
   Heading("Direction");
   Pause(3000);
   // The pointer turns round the ball: west on the pad, south-west, north-west, west again.
-  Draw({4, 30}, kPad, kHorizontal);
-  Pause(1500);
-  Draw({4, 30}, kPad, ' ');
-  Draw({5, 29}, kField, '/');
-  Pause(1500);
-  Draw({5, 29}, kField, ' ');
-  Draw({3, 29}, kField, '\\');
-  Pause(1500);
-  Draw({3, 29}, kField, ' ');
-  Draw({4, 30}, kPad, kHorizontal);
+  struct Pointer {
+    Cell cell;
+    std::string_view colour;
+    char glyph;
+  };
+  const Pointer west{{4, 30}, kPad, kHorizontal};
+  for (const Pointer& pointer :
+       {west, Pointer{{5, 29}, kField, '/'}, Pointer{{3, 29}, kField, '\\'}}) {
+    Draw(pointer.cell, pointer.colour, pointer.glyph);
+    Pause(1500);
+    Draw(pointer.cell, pointer.colour, ' ');
+  }
+  Draw(west.cell, west.colour, west.glyph);
   Paragraph({16, 52},
             {"When the pointer is set,",
              "press the Space Bar: the strength bar starts to move from left to right",

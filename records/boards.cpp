@@ -74,15 +74,16 @@ void ShowTopFivePage(int upperCourse) {
     if (!ShowCourse(upperCourse + half.courseOffset, half, upperCourse)) return;
 }
 
+// Both names, then both pars, then the places of both halves.
 void ClearTopFivePage() {
-  for (const BoardHalf& half : kHalves) {
-    SendText(CSI + "1;37m" + CursorTo(half.nameRow, kFieldCol) +
-             std::string(kBoardNameLength, ' '));
-    SendText(CSI + "1;37m" + CursorTo(half.nameRow, kParCol) + std::string(kParWidth, ' '));
-  }
+  const auto blank = [](int row, int col, int width) {
+    SendText(CSI + "1;37m" + CursorTo(row, col) + std::string(width, ' '));
+  };
+  for (const BoardHalf& half : kHalves) blank(half.nameRow, kFieldCol, kBoardNameLength);
+  for (const BoardHalf& half : kHalves) blank(half.nameRow, kParCol, kParWidth);
   for (const BoardHalf& half : kHalves)
     for (int row = half.firstPlaceRow; row < half.firstPlaceRow + kPlacesShown; ++row)
-      SendText(CSI + "1;37m" + CursorTo(row, kEntryNameCol) + std::string(kPlaceWidth, ' '));
+      blank(row, kEntryNameCol, kPlaceWidth);
 }
 
 void ShowTopFiveBoards() {

@@ -215,6 +215,14 @@ TEST_F(Boards, FivePagesThenTheMenu) {
   const std::string blanking = lastPage.substr(0, menu);
   for (const char* field : {"\x1b[5;14H", "\x1b[13;39H", "\x1b[7;4H", "\x1b[19;4H"})
     EXPECT_NE(blanking.find(field), std::string::npos) << field;
+  // In bright white: both names, both pars, then the ten place rows.
+  const auto blank = [](int row, int col, int width) {
+    return "\x1b[1;37m\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H" +
+           std::string(width, ' ');
+  };
+  std::string expected = blank(5, 14, 20) + blank(13, 14, 20) + blank(5, 39, 3) + blank(13, 39, 3);
+  for (int row : {7, 8, 9, 10, 11, 15, 16, 17, 18, 19}) expected += blank(row, 4, 38);
+  EXPECT_EQ(blanking, expected);
 }
 
 // "A" leaves at once from any page and sets InPlay; keys other than C, Enter and A do nothing.
