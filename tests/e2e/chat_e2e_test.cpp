@@ -46,17 +46,6 @@ class ChatInTmux : public ::testing::Test {
     ASSERT_TRUE(tmux.Start("cd " + game.Path() + " && " + kDoor + " 1; echo $? > exit-code; " +
                            "tmux wait-for -S " + ended));
   }
-  // Until `text` shows on `row` (1-based) of the window, at most 20 seconds.
-  bool Shows(int row, const std::string& text) {
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < deadline) {
-      const std::vector<std::string> rows = tmux.CaptureText();
-      if (static_cast<int>(rows.size()) >= row && rows[row - 1].find(text) != std::string::npos)
-        return true;
-    }
-    return false;
-  }
-
   // The caller's side of the line: the master of a pseudo-terminal whose slave is COM1.
   void ConnectCaller() {
     line = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -95,13 +84,13 @@ class ChatInTmux : public ::testing::Test {
 TEST_F(ChatInTmux, AltCOpensTheWindowAndAltXClosesIt) {
   WriteNode(game, "0");
   ASSERT_NO_FATAL_FAILURE(StartDoor());
-  ASSERT_TRUE(Shows(13, "Please select"));
+  ASSERT_TRUE(tmux.WaitForText(13, "Please select"));
   ASSERT_TRUE(tmux.SendKeys({"M-c"}));
-  ASSERT_TRUE(Shows(11, "─────── Chat Window ───────"));
+  ASSERT_TRUE(tmux.WaitForText(11, "─────── Chat Window ───────"));
   ASSERT_TRUE(tmux.SendText("Hellp"));
   ASSERT_TRUE(tmux.SendKeys({"BSpace"}));
   ASSERT_TRUE(tmux.SendText("o"));
-  ASSERT_TRUE(Shows(12, "Hello"));
+  ASSERT_TRUE(tmux.WaitForText(12, "Hello"));
   const PaneScreen pane = ParseCapture(tmux.CaptureWithColours());
   const PaneCell& first = pane.cells[11][52];  // row 12, column 53
   EXPECT_EQ(first.glyph, 'H');
@@ -111,12 +100,12 @@ TEST_F(ChatInTmux, AltCOpensTheWindowAndAltXClosesIt) {
   EXPECT_EQ(tmux.Query("#{cursor_x},#{cursor_y}"), "57,11");  // after "Hello", 0-based
 
   ASSERT_TRUE(tmux.SendKeys({"M-x"}));
-  ASSERT_TRUE(Shows(12, "Name: Cora Chat"));
+  ASSERT_TRUE(tmux.WaitForText(12, "Name: Cora Chat"));
   EXPECT_NE(tmux.CaptureText()[10].find("Personal Info"), std::string::npos);
   EXPECT_EQ(tmux.CaptureText()[11].find("Hello"), std::string::npos);
   // The menu waits on.
   ASSERT_TRUE(tmux.SendText("q"));
-  ASSERT_TRUE(Shows(1, "Are You Sure you want to Quit [Y/n]"));
+  ASSERT_TRUE(tmux.WaitForText(1, "Are You Sure you want to Quit [Y/n]"));
   ASSERT_TRUE(tmux.SendText("y"));
   ASSERT_TRUE(tmux.WaitFor(ended));
   EXPECT_EQ(game.Read("exit-code"), "0\n");
@@ -131,7 +120,7 @@ TEST_F(ChatInTmux, TheCallerTypesAndAHangUpEndsTheChatAtOnce) {
   ASSERT_TRUE(CallerReceives("Chat Window"));
   // An arrow key and a screen clear from the caller's terminal are no text.
   ASSERT_NO_FATAL_FAILURE(CallerTypes("hi" + kEsc + "A" + kEsc + "2J!"));
-  ASSERT_TRUE(Shows(12, "hi!"));
+  ASSERT_TRUE(tmux.WaitForText(12, "hi!"));
   EXPECT_NE(tmux.CaptureText()[12].find("Please select"), std::string::npos);
   ASSERT_TRUE(tmux.SendText("ok"));
   ASSERT_TRUE(CallerReceives(kEsc + "0;1;33;47mk"));
