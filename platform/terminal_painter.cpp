@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ansi_text.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -12,14 +13,6 @@ constexpr char kControlStandIns[33] = " oo****.#o#mfdd*><|!PS-|^v><L-^v";
 constexpr char kHouseStandIn = '^';
 
 void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
-
-void AppendCursorPosition(std::string& out, int col, int row) {
-  out += "\x1b[";
-  AppendNumber(out, row);
-  out += ';';
-  AppendNumber(out, col);
-  out += 'H';
-}
 
 // SGR for a PC attribute; starts from 0 so that nothing of the previous colours remains.
 void AppendAttribute(std::string& out, uint8_t attribute) {
@@ -67,7 +60,7 @@ std::string TerminalPainter::Paint(const AnsiScreen& screen) {
         cursorShown_ = false;
         drawn = true;
       }
-      if (col != terminalCol || row != terminalRow) AppendCursorPosition(out, col, row);
+      if (col != terminalCol || row != terminalRow) out += CursorTo(row, col);
       if (cell.attribute != terminalAttribute) {
         AppendAttribute(out, cell.attribute);
         terminalAttribute = cell.attribute;
@@ -86,8 +79,7 @@ std::string TerminalPainter::Paint(const AnsiScreen& screen) {
   }
   painted_ = true;
   if (drawn || screen.CursorCol() != shownCol_ || screen.CursorRow() != shownRow_) {
-    AppendCursorPosition(out, std::min(screen.CursorCol(), lastCol),
-                         std::min(screen.CursorRow(), lastRow));
+    out += CursorTo(std::min(screen.CursorRow(), lastRow), std::min(screen.CursorCol(), lastCol));
     shownCol_ = screen.CursorCol();
     shownRow_ = screen.CursorRow();
   }

@@ -244,27 +244,24 @@ void RemoveLeftoverTemporaries(std::string_view path, int minAgeSeconds) {
   if (target.empty()) return;
   const std::string directory = DirectoryOf(target);
   const std::string prefix = TemporaryPrefix(target);
-  DIR* listing = ::opendir(directory.c_str());
-  if (listing == nullptr) return;
   const time_t now = ::time(nullptr);
-  while (dirent* entry = ::readdir(listing)) {
-    const std::string_view name = entry->d_name;
+  // Every name, matched here rather than by a wildcard: the file's own name may hold one.
+  for (const std::string& name : FindFiles(directory, "*")) {
     if (name.size() != prefix.size() + kTemporarySuffix ||
         ::strncasecmp(name.data(), prefix.c_str(), prefix.size()) != 0)
       continue;
-    const std::string_view suffix = name.substr(prefix.size());
+    const std::string_view suffix = std::string_view(name).substr(prefix.size());
     if (!std::all_of(suffix.begin(), suffix.end(), [](char c) {
           return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         }))
       continue;
-    const std::string leftover = directory + "/" + std::string(name);
+    const std::string leftover = directory + "/" + name;
     struct stat info {};
     if (::lstat(leftover.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
     // With no age asked for, the clock is not consulted: a file written this very moment may
     // carry a time stamp a tick ahead of time().
     if (minAgeSeconds <= 0 || now - info.st_mtime >= minAgeSeconds) ::unlink(leftover.c_str());
   }
-  ::closedir(listing);
 }
 
 bool AppendToFile(std::string_view path, std::string_view bytes) {

@@ -6,6 +6,7 @@
 #include "platform/text_file.h"
 #include "runtime/drop_file.h"
 #include "runtime/time_text.h"
+#include "serial/uart_driver.h"
 
 namespace {
 constexpr const char* kLogFile = "tevoran.log";
@@ -25,4 +26,8 @@ void LogCarrierLoss() {
     EndProgram(1);
   }
   EndProgram(0);
+}
+
+void CheckCarrier() {
+  if (!IsLocalMode() && !CarrierDetect()) LogCarrierLoss();
 }

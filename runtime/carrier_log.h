@@ -3,3 +3,7 @@
 
 // Appends the five-line record and ends the program.
 [[noreturn]] void LogCarrierLoss();
+
+// Ends the call through LogCarrierLoss when a remote caller's carrier is gone; nothing in local
+// mode.
+void CheckCarrier();

@@ -134,7 +134,7 @@ void CheckClock() {
       SendText(CSI + "0;30;32m" + CursorTo(row, col));
     }
   }
-  if (!IsLocalMode() && !CarrierDetect()) LogCarrierLoss();
+  CheckCarrier();
 }
 
 void DrawStatusBar() {

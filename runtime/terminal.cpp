@@ -43,15 +43,11 @@ void WatchLine() {
 
 namespace {
 
-void CheckCarrierInRemoteMode() {
-  if (!IsLocalMode() && !CarrierDetect()) LogCarrierLoss();
-}
-
 // Steps 1-5 of a key wait, shared by GetKey and GetKeyPlain. True when the key read came from
 // the local keyboard.
 bool WaitForKey() {
   IdleMinutes = 0;
-  CheckCarrierInRemoteMode();
+  CheckCarrier();
   while (!LocalKeyPressed() && ReceiveEmpty()) {
     CheckClock();
     if (IdleMinutes == kInactivityMinutes) {
