@@ -6,7 +6,6 @@
 #include "platform/ansi_screen.h"
 #include "platform/platform.h"
 #include "runtime/carrier_log.h"
-#include "runtime/drop_file.h"
 #include "runtime/terminal.h"
 #include "serial/uart_driver.h"
 
@@ -165,10 +164,6 @@ void TakeSysopKey() {
   if (echoed >= 0) Echo(kSysop, static_cast<uint8_t>(echoed));
 }
 
-void CheckCarrierInRemoteMode() {
-  if (!IsLocalMode() && !CarrierDetect()) LogCarrierLoss();
-}
-
 }  // namespace
 
 void ChatWindow() {
@@ -179,7 +174,7 @@ void ChatWindow() {
   SendText(CSI + kCaller.echo + CursorTo(kFirstRow, kFirstCol));
   while (ExtendedKey != kAltX) {
     // A hang-up wakes the wait below: it ends the call here, not at the next echo.
-    CheckCarrierInRemoteMode();
+    CheckCarrier();
     WatchLine();
     const bool fromCaller = !ReceiveEmpty();
     if (fromCaller) {
