@@ -41,7 +41,7 @@ std::string_view BallColour(std::string_view code, const DirectionRow& direction
 }
 
 void ShowBallAt(CellPosition cell, std::string_view colour) {
-  if (!ActivePlatform().KeepsConsoleStream()) return;  // nobody watches: skip building it
+  if (!SentTextIsSeen()) return;
   AnsiPiece text;
   text.AddColour(colour).AddPosition(cell.row, cell.col).Add('o');
   SendText(text.View());
