@@ -1,9 +1,9 @@
-#include "golf/hole_display.h"
 #include "golf/ball_motion.h"
 
 #include "course/cell_look.h"
 #include "course/hole_file.h"
 #include "golf/ball_state.h"
+#include "golf/hole_display.h"
 #include "golf/stroke_play.h"
 #include "golf/turn_rules.h"
 #include "platform/platform.h"
