@@ -1,9 +1,9 @@
-#include "golf/hole_display.h"
 #include "golf/ball_motion.h"
 
 #include "course/cell_look.h"
 #include "course/hole_file.h"
 #include "golf/ball_state.h"
+#include "golf/hole_display.h"
 #include "golf/stroke_play.h"
 #include "golf/turn_rules.h"
 #include "platform/platform.h"
@@ -41,7 +41,7 @@ std::string_view BallColour(std::string_view code, const DirectionRow& direction
 }
 
 void ShowBallAt(CellPosition cell, std::string_view colour) {
-  if (!ActivePlatform().KeepsConsoleStream()) return;  // nobody watches: skip building it
+  if (!SentTextIsSeen()) return;
   AnsiPiece text;
   text.AddColour(colour).AddPosition(cell.row, cell.col).Add('o');
   SendText(text.View());

@@ -38,6 +38,8 @@ const DirectionRow* FindDirection(std::string_view name) {
 
 int DirectionIndex(const DirectionRow& row) { return static_cast<int>(&row - kDirections); }
 
+std::span<const DirectionRow> AllDirections() { return kDirections; }
+
 void ResetBallState() {
   BallCol = 0;
   BallRow = 0;

@@ -2,6 +2,7 @@
 // The ball: where it lies, where it rolls and with how much energy, and the table of the eight
 // directions it can roll in.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -51,5 +52,8 @@ const DirectionRow* FindDirection(std::string_view name);
 
 // Where `row` stands in the direction table (0 "N" ... 7 "NW").
 int DirectionIndex(const DirectionRow& row);
+
+// The whole direction table, in its order.
+std::span<const DirectionRow> AllDirections();
 
 void ResetBallState();

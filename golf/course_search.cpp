@@ -16,8 +16,6 @@
 
 namespace {
 
-// The direction table's order, which decides which of two equally cheap shots is kept.
-constexpr std::string_view kDirectionNames[] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
 constexpr std::string_view kLocalSpeed = "0 BA";
 
 // A serial port with nothing behind it: the search plays as a caller at the console, so the
@@ -143,7 +141,9 @@ void FindRests(HoleSearch& search) {
     const CellPosition cell = CellOf(from);
     std::map<int, SearchShot> cheapest;
     bool canAim = false;
-    for (const std::string_view direction : kDirectionNames) {
+    // In the direction table's order, which decides which of two equally cheap shots is kept.
+    for (const DirectionRow& row : AllDirections()) {
+      const std::string_view direction = row.Name;
       if (!AimAccepted(cell, direction)) continue;
       canAim = true;
       for (int cellsDrawn = 1; cellsDrawn <= kBarCells; ++cellsDrawn) {

@@ -19,8 +19,7 @@ constexpr char kBackspace = 8;
 // letter case of the file on disk.
 std::string BaseName(const std::string& fileName) {
   std::string base = fileName.substr(0, std::min(fileName.rfind('.'), kBaseNameLength));
-  for (char& c : base)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : base) c = UpperKey(static_cast<uint8_t>(c));
   return base;
 }
 }  // namespace

@@ -144,7 +144,7 @@ void LoadHole(const std::string& courseNumber, const std::string& holeDigit) {
 }
 
 void RedrawCell(int col, int row) {
-  if (!ActivePlatform().KeepsConsoleStream()) return;  // nobody watches: skip building it
+  if (!SentTextIsSeen()) return;
   // A ball leaving a tunnel exit on the bottom row northward starts its run below the map; the
   // trail of that first step only parks the cursor right of the exit.
   if (row > kLastHoleRow && TunnelExit.row >= kLastHoleRow) {

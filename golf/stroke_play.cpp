@@ -1,10 +1,10 @@
-#include "golf/hole_display.h"
 #include "golf/stroke_play.h"
 
 #include <string>
 
 #include "course/cell_look.h"
 #include "golf/ball_motion.h"
+#include "golf/hole_display.h"
 #include "platform/platform.h"
 #include "runtime/drop_file.h"
 #include "runtime/terminal.h"

@@ -1,4 +1,3 @@
-#include "golf/hole_display.h"
 #include "golf/turn_rules.h"
 
 #include <array>
@@ -7,6 +6,7 @@
 #include "course/cell_look.h"
 #include "course/hole_file.h"
 #include "golf/ball_state.h"
+#include "golf/hole_display.h"
 #include "platform/platform.h"
 #include "runtime/terminal.h"
 

@@ -20,6 +20,6 @@ extern const std::array<std::string_view, kBulletinBannerParts> BulletinBanner;
 // Each file is built beside the old one and renamed over it, so the BBS never shows half a
 // bulletin; a path that is a symbolic link keeps the link, and the file it names is replaced.
 // Temporary files that a node killed while it wrote left beside a bulletin are removed once
-// they are a minute old. A bulletin whose path cannot be created is left out without a word: the caller's
-// game is in its record file already and reaches the bulletin at the next rewrite.
+// they are a minute old. A bulletin whose path cannot be created is left out without a word:
+// the caller's game is in its record file already and reaches the bulletin at the next rewrite.
 void WriteBulletins();

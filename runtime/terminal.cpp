@@ -71,6 +71,8 @@ char UpperKey(uint8_t key) {
   return (key >= 'a' && key <= 'z') ? static_cast<char>(key - 'a' + 'A') : static_cast<char>(key);
 }
 
+bool SentTextIsSeen() { return ActivePlatform().KeepsConsoleStream() || !IsLocalMode(); }
+
 void SendText(std::string_view text) {
   if (text.size() > kMaxSendLength) text = text.substr(0, kMaxSendLength);
   ConsoleWrite(text);

@@ -13,6 +13,9 @@ extern int IdleMinutes;
 // Writes text (cut at 255 bytes) to the console stream and, in remote mode, to the caller after
 // a carrier check.
 void SendText(std::string_view text);
+// False when SendText would reach no one: the console stream is dropped and the caller sits at
+// the console. Drawing on a hot path (the ball's steps) skips building its text then.
+bool SentTextIsSeen();
 
 // One key from either side into LastKey, with the clock, inactivity and carrier serviced while
 // it waits and the sysop chat on Alt-C.

@@ -32,9 +32,7 @@ constexpr int kParOverFewest = 1;
 
 std::string HoleDigit(int hole) { return std::to_string(hole); }
 
-std::string CourseFileName(int hole) {
-  return "course" + std::string(kCourseNumber) + ".00" + HoleDigit(hole);
-}
+std::string CourseFileName(int hole) { return HoleFileName(kCourseNumber, HoleDigit(hole)); }
 
 std::string CoursePath(const std::string& name) {
   return std::string(TEVORAN_SOURCE_DIR) + "/courses/" + name;
