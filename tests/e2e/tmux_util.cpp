@@ -13,6 +13,7 @@
 
 #include "platform/ansi_screen.h"
 #include "platform/cp437.h"
+#include "tests/e2e/vt_screen.h"
 
 int RunProgram(const std::vector<std::string>& argv, std::string* output) {
   if (argv.empty()) return -1;
@@ -247,31 +248,68 @@ PaneScreen ParseCapture(const std::string& capture) {
   return screen;
 }
 
-std::string CompareWithModel(const AnsiScreen& model, const PaneScreen& pane, int limit,
-                             int rows) {
-  std::ostringstream differences;
-  int count = 0;
-  for (int row = 1; row <= std::min(rows, AnsiScreen::kRows); ++row) {
+PaneScreen PaneFromModel(const AnsiScreen& model) {
+  PaneScreen pane;
+  for (int row = 1; row <= AnsiScreen::kRows; ++row) {
     for (int col = 1; col <= AnsiScreen::kColumns; ++col) {
       const AnsiScreen::Cell& cell = model.At(col, row);
-      PaneCell expected;
+      PaneCell& expected = pane.cells[row - 1][col - 1];
       expected.glyph = cell.glyph == 0 ? ' ' : cell.glyph;
       expected.foreground = AnsiScreen::AnsiToPcColour(cell.attribute & 0x07);  // PC to ANSI
       expected.background = AnsiScreen::AnsiToPcColour((cell.attribute >> 4) & 0x07);
       expected.bright = (cell.attribute & 0x08) != 0;
       expected.blink = (cell.attribute & 0x80) != 0;
-      const PaneCell& shown = pane.cells[row - 1][col - 1];
-      if (shown == expected) continue;
-      if (++count <= limit) {
-        differences << "col " << col << " row " << row << ": model glyph " << expected.glyph
-                    << " fg " << expected.foreground << (expected.bright ? "+" : "") << " bg "
-                    << expected.background << (expected.blink ? " blink" : "")
-                    << ", terminal glyph " << shown.glyph << " fg " << shown.foreground
-                    << (shown.bright ? "+" : "") << " bg " << shown.background
-                    << (shown.blink ? " blink" : "") << "\n";
-      }
+    }
+  }
+  return pane;
+}
+
+PaneScreen PaneFromVt(const VtScreen& screen) {
+  PaneScreen pane;
+  for (int row = 1; row <= VtScreen::kRows; ++row) {
+    for (int col = 1; col <= VtScreen::kColumns; ++col) {
+      const VtScreen::Cell& cell = screen.At(col, row);
+      pane.cells[row - 1][col - 1] = PaneCell{Utf8ToCp437(screen.CellText(col, row)),
+                                              cell.foreground, cell.background, cell.bold,
+                                              cell.blink};
+    }
+  }
+  return pane;
+}
+
+namespace {
+
+void Describe(std::ostream& out, const PaneCell& cell) {
+  out << "glyph " << cell.glyph;
+  if (cell.glyph >= 0) out << " '" << Cp437ToUtf8(static_cast<uint8_t>(cell.glyph)) << "'";
+  out << " fg " << cell.foreground << (cell.bright ? "+" : "") << " bg " << cell.background
+      << (cell.blink ? " blink" : "");
+}
+
+}  // namespace
+
+std::string ComparePanes(const PaneScreen& expected, const char* expectedName,
+                         const PaneScreen& shown, const char* shownName, int limit, int rows) {
+  std::ostringstream differences;
+  int count = 0;
+  for (int row = 1; row <= std::min(rows, TmuxSession::kHeight); ++row) {
+    for (int col = 1; col <= TmuxSession::kWidth; ++col) {
+      const PaneCell& want = expected.cells[row - 1][col - 1];
+      const PaneCell& got = shown.cells[row - 1][col - 1];
+      if (got == want) continue;
+      if (++count > limit) continue;
+      differences << "col " << col << " row " << row << ": " << expectedName << " ";
+      Describe(differences, want);
+      differences << ", " << shownName << " ";
+      Describe(differences, got);
+      differences << "\n";
     }
   }
   if (count > limit) differences << "... " << count - limit << " more\n";
   return differences.str();
+}
+
+std::string CompareWithModel(const AnsiScreen& model, const PaneScreen& pane, int limit,
+                             int rows) {
+  return ComparePanes(PaneFromModel(model), "model", pane, "terminal", limit, rows);
 }

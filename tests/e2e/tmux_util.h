@@ -12,6 +12,7 @@
 #include <vector>
 
 class AnsiScreen;
+class VtScreen;
 
 // Runs argv[0] (searched in PATH) and waits for it. Its standard output goes to *output when
 // given; the result is its exit status, or -1 when it could not run or was killed.
@@ -83,6 +84,17 @@ struct PaneScreen {
 
 // Reads CaptureWithColours' text into cells. Cells the capture leaves out are blank.
 PaneScreen ParseCapture(const std::string& capture);
+
+// The console model and the caller's emulated screen as a window would show them.
+PaneScreen PaneFromModel(const AnsiScreen& model);
+PaneScreen PaneFromVt(const VtScreen& screen);
+
+// Where `shown` differs from `expected` in the first `rows` rows: one line per differing cell
+// with its column and row and both sides under their names, at most `limit` lines. Empty when
+// they are the same.
+std::string ComparePanes(const PaneScreen& expected, const char* expectedName,
+                         const PaneScreen& shown, const char* shownName, int limit = 20,
+                         int rows = TmuxSession::kHeight);
 
 // Where the window differs from the console model: glyphs, PC colours (shown in ANSI order,
 // bright as bright foreground), blink. Empty when the window shows exactly the model; else one

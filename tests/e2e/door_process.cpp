@@ -1,0 +1,196 @@
+#include "tests/e2e/door_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/harness/game_directory.h"
+
+const std::string& DoorBinary() {
+  static const std::string path = std::string(TEVORAN_BINARY_DIR) + "/tevoran";
+  return path;
+}
+
+CallerLine::CallerLine(const GameDirectory& game) {
+  master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);  // the door must not inherit it
+  ::grantpt(master_);
+  ::unlockpt(master_);
+  std::filesystem::create_symlink(::ptsname(master_), game.Path() + "/COM1");
+}
+
+CallerLine::~CallerLine() {
+  HangUp();
+  if (doorSide_ >= 0) ::close(doorSide_);
+}
+
+void CallerLine::HangUp() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+}
+
+void CallerLine::HoldDoorSide() {
+  doorSide_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+termios CallerLine::DoorSideSettings() const {
+  termios settings{};
+  ::tcgetattr(master_, &settings);
+  return settings;
+}
+
+bool CallerLine::InRawMode() const {
+  termios settings{};
+  return ::tcgetattr(master_, &settings) == 0 && (settings.c_lflag & (ICANON | ECHO)) == 0;
+}
+
+bool CallerLine::KeysTaken() const {
+  // A look at the door's side also moves bytes still on their way into its input queue.
+  pollfd waiting{doorSide_, POLLIN, 0};
+  return doorSide_ >= 0 && ::poll(&waiting, 1, 0) == 0;
+}
+
+bool CallerLine::ReadUntilSeen(const std::string& text, int times, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (Count(text) < times) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd ready{master_, POLLIN, 0};
+    if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buffer[4096];
+    const ssize_t got = ::read(master_, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    received_.append(buffer, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+std::size_t CallerLine::Drain(int ms) {
+  std::size_t total = 0;
+  for (int wait = ms;; wait = 0) {
+    pollfd ready{master_, POLLIN, 0};
+    if (::poll(&ready, 1, wait) <= 0 || (ready.revents & POLLIN) == 0) return total;
+    char buffer[4096];
+    const ssize_t got = ::read(master_, buffer, sizeof buffer);
+    if (got <= 0) return total;
+    received_.append(buffer, static_cast<std::size_t>(got));
+    total += static_cast<std::size_t>(got);
+  }
+}
+
+int CallerLine::Count(const std::string& text) const {
+  int count = 0;
+  for (std::size_t at = received_.find(text); at != std::string::npos;
+       at = received_.find(text, at + text.size()))
+    ++count;
+  return count;
+}
+
+void CallerLine::Send(const std::string& bytes) {
+  ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+Door StartDoor(const GameDirectory& game, const std::string& terminal) {
+  Door door;
+  door.pid = ::fork();
+  if (door.pid == 0) {
+    if (terminal.empty()) {
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+    } else {
+      const int console = ::open(terminal.c_str(), O_RDWR | O_NOCTTY);
+      if (console < 0) ::_exit(126);
+      for (int fd : {0, 1, 2}) ::dup2(console, fd);
+      ::setenv("LC_ALL", "C.UTF-8", 1);
+    }
+    if (::chdir(game.Path().c_str()) != 0) ::_exit(127);
+    rlimit noCore{0, 0};  // a door that a test makes crash leaves no core file
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::execl(DoorBinary().c_str(), DoorBinary().c_str(), "1", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  door.pidFd = static_cast<int>(::syscall(SYS_pidfd_open, door.pid, 0));
+  return door;
+}
+
+bool EndsWithin(const Door& door, int ms) {
+  pollfd ended{door.pidFd, POLLIN, 0};
+  return ::poll(&ended, 1, ms) > 0;
+}
+
+int WaitForStatus(Door& door, int seconds) {
+  const bool ended = EndsWithin(door, seconds * 1000);
+  if (!ended) ::kill(door.pid, SIGKILL);
+  int status = 0;
+  ::waitpid(door.pid, &status, 0);
+  ::close(door.pidFd);
+  door.pidFd = -1;
+  return ended ? status : -1;
+}
+
+int WaitForExit(Door& door, int seconds) {
+  const int status = WaitForStatus(door, seconds);
+  return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+namespace {
+
+// Where the kernel sees the door: blocked in a poll() of how many descriptors (0 when it runs
+// or is in another call), and how often it has blocked so far.
+struct Blocked {
+  long pollCount = 0;
+  long switches = -1;
+  bool operator==(const Blocked&) const = default;
+};
+
+Blocked Look(pid_t pid) {
+  Blocked blocked;
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::ifstream status(proc + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+      blocked.switches = std::stol(line.substr(line.find(':') + 1));
+  // "<number> <arguments...>" while in a call; poll() and ppoll() have the count second.
+  std::ifstream call(proc + "/syscall");
+  long number = -1;
+  std::string fds, count;
+  if (call >> number >> fds >> count && (number == SYS_poll || number == SYS_ppoll))
+    blocked.pollCount = std::stol(count, nullptr, 16);
+  return blocked;
+}
+
+}  // namespace
+
+bool WaitForKeyWait(const Door& door, CallerLine& caller, int seconds) {
+  constexpr long kKeyWaitDescriptors = 2;  // the console and the line
+  constexpr int kLookMs = 10;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (EndsWithin(door, 0)) return false;
+    if (!caller.KeysTaken()) {
+      caller.Drain(kLookMs);
+      continue;
+    }
+    const Blocked before = Look(door.pid);
+    if (before.pollCount != kKeyWaitDescriptors) {
+      caller.Drain(kLookMs);  // wakes as soon as the door sends something
+      continue;
+    }
+    const std::size_t arrived = caller.Drain(0);
+    if (arrived == 0 && Look(door.pid) == before) return true;
+  }
+  return false;
+}
