@@ -277,6 +277,13 @@ PaneScreen PaneFromVt(const VtScreen& screen) {
   return pane;
 }
 
+PaneScreen AsSeen(PaneScreen screen) {
+  for (auto& row : screen.cells)
+    for (PaneCell& cell : row)
+      if (cell.glyph == ' ') cell = PaneCell{' ', -1, cell.background, false, false};
+  return screen;
+}
+
 namespace {
 
 void Describe(std::ostream& out, const PaneCell& cell) {

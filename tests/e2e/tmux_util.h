@@ -89,6 +89,10 @@ PaneScreen ParseCapture(const std::string& capture);
 PaneScreen PaneFromModel(const AnsiScreen& model);
 PaneScreen PaneFromVt(const VtScreen& screen);
 
+// The screen as an eye sees it: a blank shows its background alone, so its foreground, bold
+// and blink are dropped.
+PaneScreen AsSeen(PaneScreen screen);
+
 // Where `shown` differs from `expected` in the first `rows` rows: one line per differing cell
 // with its column and row and both sides under their names, at most `limit` lines. Empty when
 // they are the same.

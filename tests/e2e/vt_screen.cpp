@@ -36,15 +36,9 @@ void VtScreen::Feed(std::string_view bytes) {
   for (char byte : bytes) Byte(static_cast<unsigned char>(byte));
 }
 
-std::string VtScreen::CellText(int col, int row) const {
+std::string VtScreen::Text(int col, int row, int count) const {
   std::string text;
-  AppendUtf8(text, At(col, row).glyph);
-  return text;
-}
-
-std::string VtScreen::RowText(int row) const {
-  std::string text;
-  for (int col = 1; col <= kColumns; ++col) AppendUtf8(text, At(col, row).glyph);
+  for (int i = col; i < col + count && i <= kColumns; ++i) AppendUtf8(text, At(i, row).glyph);
   return text;
 }
 

@@ -40,9 +40,11 @@ class VtScreen {
   int CursorCol() const { return col_; }
   int CursorRow() const { return row_; }
   int Bells() const { return bells_; }
-  // A cell's glyph and a row's glyphs (trailing blanks kept) as UTF-8.
-  std::string CellText(int col, int row) const;
-  std::string RowText(int row) const;
+  // Glyphs as UTF-8: one cell's, `count` cells' from (col, row) on, a whole row's (trailing
+  // blanks kept).
+  std::string CellText(int col, int row) const { return Text(col, row, 1); }
+  std::string Text(int col, int row, int count) const;
+  std::string RowText(int row) const { return Text(1, row, kColumns); }
 
  private:
   enum class State { kGround, kEscape, kCsi };

@@ -1,0 +1,43 @@
+// A whole round of the bundled demo course played by a caller on COM1 while the door runs on
+// the sysop's terminal: at every key wait the sysop's screen must show what the caller's own
+// terminal shows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/caller_script.h"
+#include "tests/e2e/sysop_and_caller.h"
+#include "tests/harness/game_directory.h"
+
+namespace {
+
+TEST(SysopAndCallerScreens, AWholeRoundOfTheDemoCourseLooksTheSameOnBoth) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
+  GameDirectory game("tevoran-caller-screen");
+  for (const auto& file :
+       std::filesystem::directory_iterator(std::string(TEVORAN_SOURCE_DIR) + "/courses"))
+    std::filesystem::copy_file(file.path(), game.Path() + "/" + file.path().filename().string());
+  WriteRemoteCaller(game, "Rita", "Remote");
+
+  SysopAndCaller door(game);
+  ASSERT_TRUE(door.Start());
+  door.AtKeyWait("main menu");
+  door.Press("p");
+  door.AtKeyWait("course selection");
+  door.Press("1");
+  const RoundPlayed round = PlayRound(door, 9);
+  EXPECT_EQ(round.holes, 9);
+  ASSERT_FALSE(round.failed);
+  EXPECT_NE(door.CallerScreen().RowText(13).find("Please select"), std::string::npos);
+  door.Press("q");
+  door.AtKeyWait("quit question");
+  door.Press("y");
+  EXPECT_EQ(door.ExitStatus(), 0);
+  EXPECT_FALSE(game.Has("tevoran.log"));  // no carrier loss on the way
+  // The round is in the record file under the caller's name.
+  EXPECT_NE(game.Read("Course1.dat").find("Rita Remote"), std::string::npos);
+}
+
+}  // namespace

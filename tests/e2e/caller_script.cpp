@@ -1,0 +1,94 @@
+#include "tests/e2e/caller_script.h"
+
+#include <cmath>
+#include <optional>
+
+#include "tests/e2e/sysop_and_caller.h"
+#include "tests/harness/game_directory.h"
+
+void WriteRemoteCaller(const GameDirectory& game, const std::string& firstName,
+                       const std::string& lastName) {
+  game.Write("tevoran1.cfg", "COM1\r\nNO\r\n1 DORINFO1.DEF\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\n"
+                             "Two Screens BBS\r\n");
+  game.Write("DORINFO1.DEF", "TWO SCREENS BBS\r\nSYS\r\nOP\r\nCOM1\r\n9600 BAUD,N,8,1\r\n0\r\n" +
+                                 firstName + "\r\n" + lastName + "\r\nTOWN\r\n1\r\n10\r\n60\r\n");
+  const std::string nine = "0," + std::to_string(kScriptBarDelayMs) + "\r\n";
+  game.Write("delay.dat", "50,80\r\n2,15\r\n15,65\r\n" + nine + "50,90\r\n45,85\r\n45,85\r\n"
+                          "45,85\r\n");
+}
+
+namespace {
+
+// The hole on the screen: columns 2-49, rows 2-19.
+constexpr int kHoleFirstCol = 2, kHoleLastCol = 49, kHoleFirstRow = 2, kHoleLastRow = 19;
+
+struct Spot {
+  int col, row;
+};
+
+std::optional<Spot> Find(const VtScreen& screen, char32_t glyph) {
+  for (int row = kHoleFirstRow; row <= kHoleLastRow; ++row)
+    for (int col = kHoleFirstCol; col <= kHoleLastCol; ++col)
+      if (screen.At(col, row).glyph == glyph) return Spot{col, row};
+  return std::nullopt;
+}
+
+// The aim key whose step points closest to the cup; a row is about two columns high.
+char AimTowards(Spot ball, Spot cup) {
+  const struct {
+    char key;
+    int colStep, rowStep;
+  } aims[] = {{'1', -2, 1}, {'2', 0, 1},  {'3', 2, 1},  {'4', -1, 0},
+              {'6', 1, 0},  {'7', -2, -1}, {'8', 0, -1}, {'9', 2, -1}};
+  const double dx = cup.col - ball.col, dy = 2.0 * (cup.row - ball.row);
+  char best = '6';
+  double bestCosine = -2;
+  for (const auto& aim : aims) {
+    const double ax = aim.colStep, ay = 2.0 * aim.rowStep;
+    const double cosine = (dx * ax + dy * ay) / (std::hypot(dx, dy) * std::hypot(ax, ay) + 1e-9);
+    if (cosine > bestCosine) {
+      bestCosine = cosine;
+      best = aim.key;
+    }
+  }
+  return best;
+}
+
+bool ShowsScoreCard(const VtScreen& screen) {
+  return screen.RowText(16).find("Your score is") != std::string::npos;
+}
+
+int HoleShown(const VtScreen& screen) {
+  return std::atoi(screen.Text(64, 21, 2).c_str());
+}
+
+}  // namespace
+
+RoundPlayed PlayRound(SysopAndCaller& door, int holes) {
+  RoundPlayed round;
+  int lastHole = 0;
+  // Ten strokes a hole at most, and a key wait before each.
+  for (int wait = 0; wait <= holes * 10; ++wait) {
+    if (!door.AtKeyWait("stroke " + std::to_string(round.strokes + 1) + " (hole " +
+                        std::to_string(lastHole) + ")")) {
+      round.failed = true;
+      return round;
+    }
+    const VtScreen& screen = door.CallerScreen();
+    if (ShowsScoreCard(screen)) {
+      door.Press("\r");
+      round.failed = !door.AtKeyWait("main menu after the round");
+      return round;
+    }
+    const int hole = HoleShown(screen);
+    if (hole != lastHole) ++round.holes;
+    lastHole = hole;
+    const std::optional<Spot> ball = Find(screen, U'o'), cup = Find(screen, U'O');
+    const char aim = ball && cup ? AimTowards(*ball, *cup) : '6';
+    // The aim, the space that ends aiming, and the space that stops the bar at its first cell.
+    door.Press(std::string(1, aim) + "  ");
+    ++round.strokes;
+  }
+  round.failed = true;  // more key waits than ten strokes a hole can need
+  return round;
+}

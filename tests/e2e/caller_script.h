@@ -1,0 +1,30 @@
+#pragma once
+// What a scripted caller needs to play the built door: node 1's files for a caller on COM1, and
+// a round played from what his screen shows.
+#include <string>
+
+class GameDirectory;
+class SysopAndCaller;
+
+// Node 1 (tevoran1.cfg, DORINFO1.DEF) for a caller on COM1 at 9600 baud, and a delay.dat for
+// that speed.
+void WriteRemoteCaller(const GameDirectory& game, const std::string& firstName,
+                       const std::string& lastName);
+
+// The delay.dat line for 9600 baud: the bar's pause per cell, which is also the ball's first
+// step pause. Every stroke of the script stops the bar at its first cell with a key that is
+// already waiting when the bar starts, so a stroke's strength never depends on how fast the
+// machine is; the pause only sets the pace.
+constexpr int kScriptBarDelayMs = 40;
+
+struct RoundPlayed {
+  int holes = 0;    // different hole numbers the panel showed
+  int strokes = 0;  // strokes the script played
+  bool failed = false;  // a key wait was not reached, or the screens differed
+};
+
+// From the course's first hole to its scorecard, which is left with Enter (the main menu
+// follows): at each key wait the two screens are compared, then the caller aims from the ball
+// towards the cup as his screen shows them, in the nearest of the eight directions, and plays
+// the weakest stroke. The stroke limit ends a hole the script cannot finish.
+RoundPlayed PlayRound(SysopAndCaller& door, int holes);

@@ -1,0 +1,72 @@
+#include "tests/e2e/sysop_and_caller.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "tests/harness/game_directory.h"
+
+namespace {
+
+// Rows 24 and 25 of the sysop's screen are his status bar, which the caller never gets.
+constexpr int kSharedRows = 23;
+// How long the sysop's window may take to show what the door has already written to it.
+constexpr int kCatchUpSeconds = 5;
+
+}  // namespace
+
+SysopAndCaller::SysopAndCaller(const GameDirectory& game) : game_(game), caller_(game) {
+  caller_.HoldDoorSide();
+}
+
+SysopAndCaller::~SysopAndCaller() {
+  if (door_.pidFd >= 0) WaitForStatus(door_, 0);
+}
+
+bool SysopAndCaller::Start() {
+  if (!TmuxAvailable()) return false;
+  // The window's own program only holds it open; the door is started on its terminal.
+  if (!sysop_.Start("tmux wait-for " + sysop_.NewChannel("hold"))) return false;
+  const std::string terminal = sysop_.Query("#{pane_tty}");
+  if (terminal.empty()) return false;
+  door_ = StartDoor(game_, terminal);
+  return door_.pid > 0;
+}
+
+void SysopAndCaller::FeedCallerScreen() {
+  caller_.Drain(0);
+  const std::string& received = caller_.Received();
+  callerScreen_.Feed(std::string_view(received).substr(fed_));
+  fed_ = received.size();
+}
+
+bool SysopAndCaller::AtKeyWait(const std::string& where) {
+  ++keyWaits_;
+  if (!WaitForKeyWait(door_, caller_)) {
+    ADD_FAILURE() << where << ": the door did not come to a key wait";
+    return false;
+  }
+  std::string differences;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kCatchUpSeconds);
+  do {
+    FeedCallerScreen();
+    differences = ComparePanes(AsSeen(PaneFromVt(callerScreen_)), "caller",
+                               AsSeen(ParseCapture(sysop_.CaptureWithColours())), "sysop", 20,
+                               kSharedRows);
+  } while (!differences.empty() && std::chrono::steady_clock::now() < deadline);
+  if (getenv("VTDBG")) { fprintf(stderr, "=== %s\n", where.c_str()); for (int r = 1; r <= 25; ++r) fprintf(stderr, "%2d|%s|\n", r, callerScreen_.RowText(r).c_str()); auto t = sysop_.CaptureText(); for (auto& l : t) fprintf(stderr, "S|%s\n", l.c_str()); }
+  if (differences.empty()) return true;
+  ADD_FAILURE() << where << ": the sysop's screen differs from the caller's\n" << differences;
+  return false;
+}
+
+void SysopAndCaller::Press(const std::string& keys) { caller_.Send(keys); }
+
+int SysopAndCaller::ExitStatus(int seconds) {
+  const int status = WaitForExit(door_, seconds);
+  FeedCallerScreen();
+  return status;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The built door with both of its screens: the sysop's console is a tmux window (80x25) and the
+// caller sits on a pseudo-terminal linked as COM1, his screen drawn by the independent
+// emulator. At each key wait the sysop's rows 1-23 (text and colours; rows 24 and 25 are the
+// sysop's own status bar) must show what the caller sees.
+//
+//   SysopAndCaller door(game);          // node 1's files must be in the game directory
+//   ASSERT_TRUE(door.Start());
+//   door.AtKeyWait("main menu");        // fails the test with every differing cell
+//   door.Press("p");
+#include <string>
+
+#include "tests/e2e/door_process.h"
+#include "tests/e2e/tmux_util.h"
+#include "tests/e2e/vt_screen.h"
+
+class GameDirectory;
+
+class SysopAndCaller {
+ public:
+  explicit SysopAndCaller(const GameDirectory& game);
+  ~SysopAndCaller();  // a door still running is killed
+  SysopAndCaller(const SysopAndCaller&) = delete;
+  SysopAndCaller& operator=(const SysopAndCaller&) = delete;
+
+  // Opens the sysop's window and starts the door on it; false when either fails.
+  bool Start();
+  // Waits for the door's next key wait and compares the two screens there; a door that does not
+  // get there, or screens that still differ after a few seconds of the window catching up,
+  // fail the test under the name `where`. True when the screens matched.
+  bool AtKeyWait(const std::string& where);
+  // The caller types `keys` (sent in one write, so the door reads them together).
+  void Press(const std::string& keys);
+  // The door's exit status once it has ended by itself, else -1.
+  int ExitStatus(int seconds = 20);
+
+  // The caller's screen as the emulator has it so far.
+  const VtScreen& CallerScreen() const { return callerScreen_; }
+  CallerLine& Caller() { return caller_; }
+  int KeyWaits() const { return keyWaits_; }
+
+ private:
+  void FeedCallerScreen();
+
+  const GameDirectory& game_;
+  TmuxSession sysop_;
+  CallerLine caller_;
+  VtScreen callerScreen_;
+  std::size_t fed_ = 0;
+  Door door_;
+  int keyWaits_ = 0;
+};
