@@ -30,6 +30,7 @@ TEST(SysopAndCallerScreens, AWholeRoundOfTheDemoCourseLooksTheSameOnBoth) {
   const RoundPlayed round = PlayRound(door, 9);
   EXPECT_EQ(round.holes, 9);
   ASSERT_FALSE(round.failed);
+  ASSERT_FALSE(round.ended);
   EXPECT_NE(door.CallerScreen().RowText(13).find("Please select"), std::string::npos);
   door.Press("q");
   door.AtKeyWait("quit question");

@@ -71,7 +71,8 @@ RoundPlayed PlayRound(SysopAndCaller& door, int holes) {
   for (int wait = 0; wait <= holes * 10; ++wait) {
     if (!door.AtKeyWait("stroke " + std::to_string(round.strokes + 1) + " (hole " +
                         std::to_string(lastHole) + ")")) {
-      round.failed = true;
+      round.ended = door.Ended();
+      round.failed = !round.ended;
       return round;
     }
     const VtScreen& screen = door.CallerScreen();

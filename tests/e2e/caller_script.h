@@ -21,10 +21,12 @@ struct RoundPlayed {
   int holes = 0;    // different hole numbers the panel showed
   int strokes = 0;  // strokes the script played
   bool failed = false;  // a key wait was not reached, or the screens differed
+  bool ended = false;   // the door ended during the round
 };
 
 // From the course's first hole to its scorecard, which is left with Enter (the main menu
 // follows): at each key wait the two screens are compared, then the caller aims from the ball
 // towards the cup as his screen shows them, in the nearest of the eight directions, and plays
-// the weakest stroke. The stroke limit ends a hole the script cannot finish.
+// the weakest stroke. The stroke limit ends a hole the script cannot finish. A door that ends
+// ends the round.
 RoundPlayed PlayRound(SysopAndCaller& door, int holes);

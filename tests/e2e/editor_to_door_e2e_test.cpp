@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/caller_script.h"
+#include "tests/e2e/sysop_and_caller.h"
 #include "tests/e2e/tmux_util.h"
 #include "tests/harness/game_directory.h"
 
@@ -43,54 +45,61 @@ AreaCell& At(std::vector<AreaCell>& area, int col, int row) {
   return area[(row - 2) * 48 + (col - 2)];
 }
 
-TEST(EditorToDoor, AHoleDrawnAndSavedIsPlayedAsDrawn) {
-  if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
-  GameDirectory game("tevoran-editor-door-e2e");
+// The sysop draws course 1, hole 1 in the editor on node 1 and saves it as "Tmuxway", par 3:
+// the pad at kPadCol, the cup at kCupCol, a wall behind it. `drawn` is the drawing area as the
+// editor showed it before saving.
+void DrawAndSaveTheHole(const GameDirectory& game, std::vector<AreaCell>& drawn) {
+  TmuxSession editor;
+  const std::string ended = editor.NewChannel("editor-ended");
+  ASSERT_TRUE(editor.Start("cd " + game.Path() + " && " + kEditor +
+                           " 1; echo $? > editor-exit; tmux wait-for -S " + ended));
+  ASSERT_TRUE(editor.WaitForText(22, "Load (E)xisting"));
+  Press(editor, "n");
+  ASSERT_TRUE(editor.WaitForText(22, "Please select New Course Number"));
+  ASSERT_TRUE(editor.SendText("1"));
+  Press(editor, "Enter");
+  ASSERT_TRUE(editor.WaitForText(22, "Press [Esc] when Done"));
+  Press(editor, "Down", kPadRow - 2);
+  Press(editor, "Right", kPadCol - 2);
+  Press(editor, "S-F9");                       // the pad, columns 10-12
+  Press(editor, "Right", kCupCol - kPadCol - 3);
+  Press(editor, "F9");                         // the cup
+  Press(editor, "F4", 2);                      // the wall behind it
+  ASSERT_TRUE(editor.WaitForText(kPadRow, "O"));
+  drawn = DrawingArea(editor);
+  Press(editor, "Escape");
+  ASSERT_TRUE(editor.WaitForText(22, "Save This Hole?"));
+  Press(editor, "y");
+  ASSERT_TRUE(editor.WaitForText(22, "Enter Course Name:"));
+  ASSERT_TRUE(editor.SendText("tmuxway"));
+  Press(editor, "Enter");
+  ASSERT_TRUE(editor.WaitForText(22, "Enter Hole Number:"));
+  ASSERT_TRUE(editor.SendText("1"));
+  Press(editor, "Enter");
+  ASSERT_TRUE(editor.WaitForText(22, "Please Enter PAR"));
+  ASSERT_TRUE(editor.SendText("3"));
+  Press(editor, "Enter");
+  ASSERT_TRUE(editor.WaitForText(22, "Tmuxway -> Hole #: 1"));
+  Press(editor, "y");
+  ASSERT_TRUE(editor.WaitForText(22, "reate/Modify another Hole"));
+  Press(editor, "e");
+  ASSERT_TRUE(editor.WaitFor(ended));
+  EXPECT_EQ(game.Read("editor-exit"), "0\n");
+}
+
+void WriteLocalLogin(const GameDirectory& game) {
   game.Write("tevoran1.cfg", "COM1\r\nNO\r\n1 DORINFO1.DEF\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\n"
                              "Editor Test BBS\r\n");
   game.Write("DORINFO1.DEF", "EDITOR BBS\r\nSYS\r\nOP\r\nCOM0\r\n0 BAUD,N,8,1\r\n0\r\nDora\r\n"
                              "Designer\r\nTOWN\r\n1\r\n10\r\n60\r\n");
+}
 
-  // The sysop draws course 1, hole 1.
+TEST(EditorToDoor, AHoleDrawnAndSavedIsPlayedAsDrawn) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
+  GameDirectory game("tevoran-editor-door-e2e");
+  WriteLocalLogin(game);
   std::vector<AreaCell> drawn;
-  {
-    TmuxSession editor;
-    const std::string ended = editor.NewChannel("editor-ended");
-    ASSERT_TRUE(editor.Start("cd " + game.Path() + " && " + kEditor +
-                             " 1; echo $? > editor-exit; tmux wait-for -S " + ended));
-    ASSERT_TRUE(editor.WaitForText(22, "Load (E)xisting"));
-    Press(editor, "n");
-    ASSERT_TRUE(editor.WaitForText(22, "Please select New Course Number"));
-    ASSERT_TRUE(editor.SendText("1"));
-    Press(editor, "Enter");
-    ASSERT_TRUE(editor.WaitForText(22, "Press [Esc] when Done"));
-    Press(editor, "Down", kPadRow - 2);
-    Press(editor, "Right", kPadCol - 2);
-    Press(editor, "S-F9");                       // the pad, columns 10-12
-    Press(editor, "Right", kCupCol - kPadCol - 3);
-    Press(editor, "F9");                         // the cup
-    Press(editor, "F4", 2);                      // the wall behind it
-    ASSERT_TRUE(editor.WaitForText(kPadRow, "O"));
-    drawn = DrawingArea(editor);
-    Press(editor, "Escape");
-    ASSERT_TRUE(editor.WaitForText(22, "Save This Hole?"));
-    Press(editor, "y");
-    ASSERT_TRUE(editor.WaitForText(22, "Enter Course Name:"));
-    ASSERT_TRUE(editor.SendText("tmuxway"));
-    Press(editor, "Enter");
-    ASSERT_TRUE(editor.WaitForText(22, "Enter Hole Number:"));
-    ASSERT_TRUE(editor.SendText("1"));
-    Press(editor, "Enter");
-    ASSERT_TRUE(editor.WaitForText(22, "Please Enter PAR"));
-    ASSERT_TRUE(editor.SendText("3"));
-    Press(editor, "Enter");
-    ASSERT_TRUE(editor.WaitForText(22, "Tmuxway -> Hole #: 1"));
-    Press(editor, "y");
-    ASSERT_TRUE(editor.WaitForText(22, "reate/Modify another Hole"));
-    Press(editor, "e");
-    ASSERT_TRUE(editor.WaitFor(ended));
-    EXPECT_EQ(game.Read("editor-exit"), "0\n");
-  }
+  ASSERT_NO_FATAL_FAILURE(DrawAndSaveTheHole(game, drawn));
   EXPECT_EQ(At(drawn, kCupCol, kPadRow).glyph, 'O');
   EXPECT_EQ(At(drawn, kPadCol, kPadRow).background, 0);       // the pad is black
   EXPECT_EQ(At(drawn, kCupCol + 1, kPadRow).background, 7);   // the wall grey
@@ -140,6 +149,31 @@ TEST(EditorToDoor, AHoleDrawnAndSavedIsPlayedAsDrawn) {
   EXPECT_TRUE(dropped) << "the ball never dropped into the cup drawn at " << kCupCol;
   ASSERT_TRUE(door.WaitFor(ended));
   EXPECT_EQ(game.Read("door-exit"), "0\n");
+}
+
+// The same hole played by a caller on COM1 while the door runs on the sysop's terminal: both
+// screens alike at every key wait, down to the ball dropping and hole 2's missing-hole message.
+TEST(EditorToDoor, AHoleDrawnAndSavedLooksTheSameToTheSysopAndTheCaller) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
+  GameDirectory game("tevoran-editor-caller-e2e");
+  WriteRemoteCaller(game, "Dora", "Designer");
+  std::vector<AreaCell> drawn;
+  ASSERT_NO_FATAL_FAILURE(DrawAndSaveTheHole(game, drawn));
+
+  SysopAndCaller door(game);
+  ASSERT_TRUE(door.Start());
+  door.AtKeyWait("main menu");
+  door.Press("p");
+  door.AtKeyWait("course selection");
+  EXPECT_EQ(door.CallerScreen().Text(17, 6, 9), "1 Tmuxway");
+  door.Press("1");
+  const RoundPlayed round = PlayRound(door, 1);
+  EXPECT_FALSE(round.failed);
+  ASSERT_TRUE(round.ended);
+  EXPECT_EQ(round.holes, 1);
+  EXPECT_LT(round.strokes, 10);  // dropped before the stroke limit
+  EXPECT_EQ(door.ExitStatus(), 0);
+  EXPECT_EQ(door.Caller().Count("Hole# 2 missing!"), 1);  // before the closing clear
 }
 
 }  // namespace

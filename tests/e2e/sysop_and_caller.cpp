@@ -46,6 +46,8 @@ void SysopAndCaller::FeedCallerScreen() {
 bool SysopAndCaller::AtKeyWait(const std::string& where) {
   ++keyWaits_;
   if (!WaitForKeyWait(door_, caller_)) {
+    ended_ = EndsWithin(door_, 0);
+    if (ended_) return false;
     ADD_FAILURE() << where << ": the door did not come to a key wait";
     return false;
   }

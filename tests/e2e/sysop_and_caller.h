@@ -27,8 +27,10 @@ class SysopAndCaller {
   bool Start();
   // Waits for the door's next key wait and compares the two screens there; a door that does not
   // get there, or screens that still differ after a few seconds of the window catching up,
-  // fail the test under the name `where`. True when the screens matched.
+  // fail the test under the name `where`. True when the screens matched. A door that ends
+  // instead is no failure here: false, and Ended() says so.
   bool AtKeyWait(const std::string& where);
+  bool Ended() const { return ended_; }
   // The caller types `keys` (sent in one write, so the door reads them together).
   void Press(const std::string& keys);
   // The door's exit status once it has ended by itself, else -1.
@@ -49,4 +51,5 @@ class SysopAndCaller {
   std::size_t fed_ = 0;
   Door door_;
   int keyWaits_ = 0;
+  bool ended_ = false;
 };
