@@ -3,8 +3,6 @@
 // terminal shows.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <filesystem>
 #include <string>
 
 #include "tests/e2e/caller_script.h"
@@ -16,9 +14,7 @@ namespace {
 TEST(SysopAndCallerScreens, AWholeRoundOfTheDemoCourseLooksTheSameOnBoth) {
   if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
   GameDirectory game("tevoran-caller-screen");
-  for (const auto& file :
-       std::filesystem::directory_iterator(std::string(TEVORAN_SOURCE_DIR) + "/courses"))
-    std::filesystem::copy_file(file.path(), game.Path() + "/" + file.path().filename().string());
+  CopyDemoCourse(game);
   WriteRemoteCaller(game, "Rita", "Remote");
 
   SysopAndCaller door(game);

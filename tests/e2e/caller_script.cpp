@@ -1,17 +1,29 @@
 #include "tests/e2e/caller_script.h"
 
 #include <cmath>
+#include <filesystem>
 #include <optional>
 
 #include "tests/e2e/sysop_and_caller.h"
 #include "tests/harness/game_directory.h"
 
+void CopyDemoCourse(const GameDirectory& game) {
+  for (const auto& file :
+       std::filesystem::directory_iterator(std::string(TEVORAN_SOURCE_DIR) + "/courses"))
+    std::filesystem::copy_file(file.path(), game.Path() + "/" + file.path().filename().string());
+}
+
+void WriteRemoteDropFile(const GameDirectory& game, const std::string& firstName,
+                         const std::string& lastName) {
+  game.Write("DORINFO1.DEF", "TWO SCREENS BBS\r\nSYS\r\nOP\r\nCOM1\r\n9600 BAUD,N,8,1\r\n0\r\n" +
+                                 firstName + "\r\n" + lastName + "\r\nTOWN\r\n1\r\n10\r\n60\r\n");
+}
+
 void WriteRemoteCaller(const GameDirectory& game, const std::string& firstName,
                        const std::string& lastName) {
   game.Write("tevoran1.cfg", "COM1\r\nNO\r\n1 DORINFO1.DEF\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\n"
                              "Two Screens BBS\r\n");
-  game.Write("DORINFO1.DEF", "TWO SCREENS BBS\r\nSYS\r\nOP\r\nCOM1\r\n9600 BAUD,N,8,1\r\n0\r\n" +
-                                 firstName + "\r\n" + lastName + "\r\nTOWN\r\n1\r\n10\r\n60\r\n");
+  WriteRemoteDropFile(game, firstName, lastName);
   const std::string nine = "0," + std::to_string(kScriptBarDelayMs) + "\r\n";
   game.Write("delay.dat", "50,80\r\n2,15\r\n15,65\r\n" + nine + "50,90\r\n45,85\r\n45,85\r\n"
                           "45,85\r\n");

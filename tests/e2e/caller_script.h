@@ -6,10 +6,16 @@
 class GameDirectory;
 class SysopAndCaller;
 
-// Node 1 (tevoran1.cfg, DORINFO1.DEF) for a caller on COM1 at 9600 baud, and a delay.dat for
-// that speed.
+// A DORINFO1.DEF for a caller on COM1 at 9600 baud.
+void WriteRemoteDropFile(const GameDirectory& game, const std::string& firstName,
+                         const std::string& lastName);
+// Node 1 for that caller: tevoran1.cfg, the drop file, and a delay.dat whose 9600 line has the
+// script's bar pause.
 void WriteRemoteCaller(const GameDirectory& game, const std::string& firstName,
                        const std::string& lastName);
+
+// The bundled demo course's hole and record files, copied into the game directory.
+void CopyDemoCourse(const GameDirectory& game);
 
 // The delay.dat line for 9600 baud: the bar's pause per cell, which is also the ball's first
 // step pause. Every stroke of the script stops the bar at its first cell with a key that is

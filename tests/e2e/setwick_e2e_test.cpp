@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/caller_script.h"
+#include "tests/e2e/sysop_and_caller.h"
 #include "tests/e2e/tmux_util.h"
 #include "tests/harness/game_directory.h"
 
@@ -14,6 +16,7 @@ namespace {
 
 const std::string kSetwick = std::string(TEVORAN_BINARY_DIR) + "/setwick";
 const std::string kDoor = std::string(TEVORAN_BINARY_DIR) + "/tevoran";
+const std::string kEditor = std::string(TEVORAN_BINARY_DIR) + "/holewright";
 
 // The cursor as "col,row", 1-based.
 std::string Cursor(TmuxSession& tmux) {
@@ -28,58 +31,72 @@ void Answer(TmuxSession& tmux, const std::string& text) {
   ASSERT_TRUE(tmux.SendKeys({"Enter"}));
 }
 
+// One line of delay.dat as setwick asks for it.
+struct SpeedAnswer {
+  std::string ball, bar;
+};
+
+// The sysop answers every question of setwick in a terminal: a DORINFO1.DEF drop file in the
+// game directory, COM1, the default bulletins, and `delays` for the eight speeds (local play
+// first).
+void AnswerSetwick(const GameDirectory& game, const std::string& node,
+                   const std::string& boardName, const std::vector<SpeedAnswer>& delays) {
+  ASSERT_EQ(delays.size(), 8u);
+  TmuxSession setup;
+  const std::string ended = setup.NewChannel("setwick-ended");
+  ASSERT_TRUE(setup.Start("cd " + game.Path() + " && " + kSetwick +
+                          "; echo $? > setwick-exit; tmux wait-for -S " + ended));
+  ASSERT_TRUE(setup.WaitForText(4, "Tevoran Configuration File Utility"));
+  const struct {
+    const char* prompt;
+    int row;
+    const char* cursor;
+    std::string answer;
+  } steps[] = {
+      {"Select your BBS userfile type", 12, "63,12", "1"},
+      {"Enter node number this config", 12, "65,12", node},
+      {"Enter path to userfile:", 12, "36,12", game.Path()},
+      {"Please Enter the ComPort", 12, "64,12", "com1"},
+      {"If you lock your ComPort", 12, "61,12", ""},
+      {"Board Name:", 14, "30,14", boardName},
+      {"ANSI Bulletin:", 14, "30,14", ""},
+      {"ASCII Bulletin:", 16, "30,16", ""},
+      {"Do you wish to set Ball and Bar Speed?", 17, "65,17", "Y"},
+      {"Press Enter", 17, "12,17", ""},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.prompt);
+    ASSERT_TRUE(setup.WaitForText(step.row, step.prompt));
+    // The cursor reaches the field once the question is drawn (the ASCII bulletin's
+    // screen is the ANSI one's, asked once that answer is in).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Cursor(setup) != step.cursor && std::chrono::steady_clock::now() < deadline) {
+    }
+    EXPECT_EQ(Cursor(setup), step.cursor);
+    Answer(setup, step.answer);
+  }
+  const char* labels[] = {"Local Play:", "1200 Baud :", "2400 Baud :", "9600 Baud :",
+                          "14400 Baud:", "16800 Baud:", "19200 Baud:", "38400 Baud:"};
+  for (std::size_t line = 0; line < std::size(labels); ++line) {
+    SCOPED_TRACE(labels[line]);
+    ASSERT_TRUE(setup.WaitForText(16, labels[line]));
+    Answer(setup, delays[line].ball);
+    Answer(setup, delays[line].bar);
+  }
+  ASSERT_TRUE(setup.WaitForText(16, "Tevoran" + node + ".cfg Written Successfully"));
+  ASSERT_TRUE(setup.WaitForText(17, "Delay.dat Written Successfully"));
+  ASSERT_TRUE(setup.WaitFor(ended));
+  EXPECT_EQ(game.Read("setwick-exit"), "0\n");
+}
+
 TEST(SetwickE2e, AnsweredInATerminalThenTheDoorStartsOnThatNode) {
   if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
   GameDirectory game("tevoran-setwick-e2e");
   game.Write("DORINFO1.DEF", "SETWICK BBS\r\nSYS\r\nOP\r\nCOM0\r\n0 BAUD,N,8,1\r\n0\r\nSally\r\n"
                              "Sysop\r\nTOWN\r\n1\r\n10\r\n60\r\n");
-  {
-    TmuxSession setup;
-    const std::string ended = setup.NewChannel("setwick-ended");
-    ASSERT_TRUE(setup.Start("cd " + game.Path() + " && " + kSetwick +
-                            "; echo $? > setwick-exit; tmux wait-for -S " + ended));
-    ASSERT_TRUE(setup.WaitForText(4, "Tevoran Configuration File Utility"));
-    const struct {
-      const char* prompt;
-      int row;
-      const char* cursor;
-      std::string answer;
-    } steps[] = {
-        {"Select your BBS userfile type", 12, "63,12", "1"},
-        {"Enter node number this config", 12, "65,12", "2"},
-        {"Enter path to userfile:", 12, "36,12", game.Path()},
-        {"Please Enter the ComPort", 12, "64,12", "com1"},
-        {"If you lock your ComPort", 12, "61,12", ""},
-        {"Board Name:", 14, "30,14", "Tmux Links BBS"},
-        {"ANSI Bulletin:", 14, "30,14", ""},
-        {"ASCII Bulletin:", 16, "30,16", ""},
-        {"Do you wish to set Ball and Bar Speed?", 17, "65,17", "Y"},
-        {"Press Enter", 17, "12,17", ""},
-    };
-    for (const auto& step : steps) {
-      SCOPED_TRACE(step.prompt);
-      ASSERT_TRUE(setup.WaitForText(step.row, step.prompt));
-      // The cursor reaches the field once the question is drawn (the ASCII bulletin's
-      // screen is the ANSI one's, asked once that answer is in).
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (Cursor(setup) != step.cursor && std::chrono::steady_clock::now() < deadline) {
-      }
-      EXPECT_EQ(Cursor(setup), step.cursor);
-      Answer(setup, step.answer);
-    }
-    const char* labels[] = {"Local Play:", "1200 Baud :", "2400 Baud :", "9600 Baud :",
-                            "14400 Baud:", "16800 Baud:", "19200 Baud:", "38400 Baud:"};
-    for (const char* label : labels) {
-      SCOPED_TRACE(label);
-      ASSERT_TRUE(setup.WaitForText(16, label));
-      Answer(setup, std::string(label) == "Local Play:" ? "50" : "20");
-      Answer(setup, std::string(label) == "Local Play:" ? "3" : "40");
-    }
-    ASSERT_TRUE(setup.WaitForText(16, "Tevoran2.cfg Written Successfully"));
-    ASSERT_TRUE(setup.WaitForText(17, "Delay.dat Written Successfully"));
-    ASSERT_TRUE(setup.WaitFor(ended));
-    EXPECT_EQ(game.Read("setwick-exit"), "0\n");
-  }
+  std::vector<SpeedAnswer> delays(8, SpeedAnswer{"20", "40"});
+  delays[0] = SpeedAnswer{"50", "3"};
+  ASSERT_NO_FATAL_FAILURE(AnswerSetwick(game, "2", "Tmux Links BBS", delays));
   EXPECT_EQ(game.Read("tevoran2.cfg"), "COM1\r\nNO\r\n1 " + game.Path() +
                                            "/dorinfo1.def\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\n"
                                            "Tmux Links BBS\r\n");
@@ -98,6 +115,66 @@ TEST(SetwickE2e, AnsweredInATerminalThenTheDoorStartsOnThatNode) {
   ASSERT_TRUE(door.SendKeys({"y"}));
   ASSERT_TRUE(door.WaitFor(ended));
   EXPECT_EQ(elsewhere.Read("door-exit"), "0\n");
+}
+
+bool AtMainMenu(const VtScreen& screen) {
+  return screen.RowText(13).find("Please select") != std::string::npos;
+}
+
+// setwick writes node 1's files for a caller on COM1; the course editor starts on them, and the
+// door serves that caller from them, the sysop's screen and the caller's alike at every key
+// wait through the best games, the instructions and the farewell.
+TEST(SetwickE2e, TheEditorAndTheDoorWithACallerUseWhatItWrote) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
+  GameDirectory game("tevoran-setwick-caller");
+  CopyDemoCourse(game);
+  game.Write("Course1.dat", "Copperfern Gardens\r\nSally Caller  31\r\n");
+  WriteRemoteDropFile(game, "Sally", "Caller");
+  std::vector<SpeedAnswer> delays(8, SpeedAnswer{"20", "40"});
+  delays[3] = SpeedAnswer{"2", std::to_string(kScriptBarDelayMs)};  // 9600 baud
+  ASSERT_NO_FATAL_FAILURE(AnswerSetwick(game, "1", "Three Programs BBS", delays));
+  ASSERT_TRUE(game.Has("tevoran1.cfg"));
+
+  {
+    TmuxSession editor;
+    const std::string ended = editor.NewChannel("editor-ended");
+    ASSERT_TRUE(editor.Start("cd " + game.Path() + " && " + kEditor +
+                             " 1; echo $? > editor-exit; tmux wait-for -S " + ended));
+    ASSERT_TRUE(editor.WaitForText(22, "Load (E)xisting"));
+    ASSERT_TRUE(editor.SendKeys({"x"}));
+    ASSERT_TRUE(editor.WaitFor(ended));
+    EXPECT_EQ(game.Read("editor-exit"), "0\n");
+  }
+
+  SysopAndCaller door(game);
+  ASSERT_TRUE(door.Start());
+  ASSERT_TRUE(door.AtKeyWait("main menu"));
+  door.Press("b");
+  ASSERT_TRUE(door.AtKeyWait("best games"));
+  bool listed = false;
+  for (int row = 1; row <= 23; ++row)
+    listed = listed || door.CallerScreen().RowText(row).find("Sally Caller") != std::string::npos;
+  EXPECT_TRUE(listed) << "the record file's game is not on the board";
+  door.Press("a");
+  ASSERT_TRUE(door.AtKeyWait("main menu after the best games"));
+  EXPECT_TRUE(AtMainMenu(door.CallerScreen()));
+  door.Press("i");
+  ASSERT_TRUE(door.AtKeyWait("instructions, page 1"));
+  // The tour's first pages, then Q leaves it (its demonstrations take half a minute).
+  for (int wait = 1; wait <= 3; ++wait) {
+    door.Press("\r");
+    ASSERT_TRUE(door.AtKeyWait("instructions, after wait " + std::to_string(wait)));
+    ASSERT_FALSE(AtMainMenu(door.CallerScreen()));
+  }
+  door.Press("q");
+  ASSERT_TRUE(door.AtKeyWait("main menu after the instructions"));
+  EXPECT_TRUE(AtMainMenu(door.CallerScreen()));
+  door.Press("q");
+  ASSERT_TRUE(door.AtKeyWait("quit question"));
+  door.Press("y");
+  EXPECT_EQ(door.ExitStatus(), 0);
+  EXPECT_EQ(door.Caller().Count("Three Programs BBS"), 1);  // the farewell names the board
+  EXPECT_FALSE(game.Has("tevoran.log"));
 }
 
 TEST(SetwickE2e, WithoutATerminalItSaysSoAndWritesNothing) {

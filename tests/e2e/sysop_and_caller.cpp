@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "tests/harness/game_directory.h"
@@ -59,9 +57,11 @@ bool SysopAndCaller::AtKeyWait(const std::string& where) {
                                AsSeen(ParseCapture(sysop_.CaptureWithColours())), "sysop", 20,
                                kSharedRows);
   } while (!differences.empty() && std::chrono::steady_clock::now() < deadline);
-  if (getenv("VTDBG")) { fprintf(stderr, "=== %s\n", where.c_str()); for (int r = 1; r <= 25; ++r) fprintf(stderr, "%2d|%s|\n", r, callerScreen_.RowText(r).c_str()); auto t = sysop_.CaptureText(); for (auto& l : t) fprintf(stderr, "S|%s\n", l.c_str()); }
   if (differences.empty()) return true;
-  ADD_FAILURE() << where << ": the sysop's screen differs from the caller's\n" << differences;
+  std::string rows;
+  for (int row = 1; row <= kSharedRows; ++row) rows += callerScreen_.RowText(row) + "\n";
+  ADD_FAILURE() << where << ": the sysop's screen differs from the caller's\n"
+                << differences << "the caller's screen:\n" << rows;
   return false;
 }
 
