@@ -23,11 +23,16 @@ TEST(SysopAndCallerScreens, AWholeRoundOfTheDemoCourseLooksTheSameOnBoth) {
   door.Press("p");
   door.AtKeyWait("course selection");
   door.Press("1");
-  const RoundPlayed round = PlayRound(door, 9);
+  // On the way: a redraw, the scorecard, a quit question declined, and an aim into the wall
+  // before the pad (refused with a beep) followed by a proper one.
+  const RoundPlayed round =
+      PlayRound(door, 9, {{2, {"r"}}, {3, {"s", "\r"}}, {4, {"q", "n"}}, {5, {"4", "9", "r"}}});
   EXPECT_EQ(round.holes, 9);
   ASSERT_FALSE(round.failed);
   ASSERT_FALSE(round.ended);
   EXPECT_NE(door.CallerScreen().RowText(13).find("Please select"), std::string::npos);
+  EXPECT_EQ(door.Caller().Count("Are You Sure you want to Quit"), 1);  // the detours were made
+  EXPECT_EQ(door.Caller().Count("Tevoran ScoreCard"), 2);
   door.Press("q");
   door.AtKeyWait("quit question");
   door.Press("y");

@@ -76,7 +76,7 @@ int HoleShown(const VtScreen& screen) {
 
 }  // namespace
 
-RoundPlayed PlayRound(SysopAndCaller& door, int holes) {
+RoundPlayed PlayRound(SysopAndCaller& door, int holes, const std::vector<Detour>& detours) {
   RoundPlayed round;
   int lastHole = 0;
   // Ten strokes a hole at most, and a key wait before each.
@@ -94,7 +94,19 @@ RoundPlayed PlayRound(SysopAndCaller& door, int holes) {
       return round;
     }
     const int hole = HoleShown(screen);
-    if (hole != lastHole) ++round.holes;
+    if (hole != lastHole) {
+      ++round.holes;
+      for (const Detour& detour : detours) {
+        if (detour.hole != hole) continue;
+        for (const std::string& key : detour.keys) {
+          door.Press(key);
+          if (!door.AtKeyWait("hole " + std::to_string(hole) + ", after key " + key)) {
+            round.failed = true;
+            return round;
+          }
+        }
+      }
+    }
     lastHole = hole;
     const std::optional<Spot> ball = Find(screen, U'o'), cup = Find(screen, U'O');
     const char aim = ball && cup ? AimTowards(*ball, *cup) : '6';

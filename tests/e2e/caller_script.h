@@ -2,6 +2,7 @@
 // What a scripted caller needs to play the built door: node 1's files for a caller on COM1, and
 // a round played from what his screen shows.
 #include <string>
+#include <vector>
 
 class GameDirectory;
 class SysopAndCaller;
@@ -30,9 +31,16 @@ struct RoundPlayed {
   bool ended = false;   // the door ended during the round
 };
 
+// Keys the caller presses at the first key wait of a hole before his first stroke there, one
+// after the other, each followed by a key wait and the comparison.
+struct Detour {
+  int hole;
+  std::vector<std::string> keys;
+};
+
 // From the course's first hole to its scorecard, which is left with Enter (the main menu
 // follows): at each key wait the two screens are compared, then the caller aims from the ball
 // towards the cup as his screen shows them, in the nearest of the eight directions, and plays
 // the weakest stroke. The stroke limit ends a hole the script cannot finish. A door that ends
 // ends the round.
-RoundPlayed PlayRound(SysopAndCaller& door, int holes);
+RoundPlayed PlayRound(SysopAndCaller& door, int holes, const std::vector<Detour>& detours = {});
