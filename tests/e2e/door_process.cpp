@@ -5,12 +5,14 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/uio.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -148,34 +150,44 @@ int WaitForExit(Door& door, int seconds) {
 
 namespace {
 
-// Where the kernel sees the door: blocked in a poll() of how many descriptors (0 when it runs
-// or is in another call), and how often it has blocked so far.
+// Where the kernel sees the door: whether it is blocked in a poll() that watches its console
+// (standard input) for input, which only its key wait does (its pauses watch the line alone,
+// a write to the console watches standard output), and how often it has blocked so far.
 struct Blocked {
-  long pollCount = 0;
+  bool watchesConsole = false;
   long switches = -1;
   bool operator==(const Blocked&) const = default;
 };
 
+// The poll() array of a door blocked in poll() or ppoll(), read from its memory.
+std::vector<pollfd> PollArray(pid_t pid) {
+  std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  std::string address, count;
+  if (!(call >> number >> address >> count) || (number != SYS_poll && number != SYS_ppoll))
+    return {};
+  std::vector<pollfd> watched(std::min(std::stoul(count, nullptr, 16), 16ul));
+  iovec local{watched.data(), watched.size() * sizeof(pollfd)};
+  iovec remote{reinterpret_cast<void*>(std::stoul(address, nullptr, 16)), local.iov_len};
+  if (::process_vm_readv(pid, &local, 1, &remote, 1, 0) != static_cast<ssize_t>(local.iov_len))
+    return {};
+  return watched;
+}
+
 Blocked Look(pid_t pid) {
   Blocked blocked;
-  const std::string proc = "/proc/" + std::to_string(pid);
-  std::ifstream status(proc + "/status");
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);)
     if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
       blocked.switches = std::stol(line.substr(line.find(':') + 1));
-  // "<number> <arguments...>" while in a call; poll() and ppoll() have the count second.
-  std::ifstream call(proc + "/syscall");
-  long number = -1;
-  std::string fds, count;
-  if (call >> number >> fds >> count && (number == SYS_poll || number == SYS_ppoll))
-    blocked.pollCount = std::stol(count, nullptr, 16);
+  for (const pollfd& watched : PollArray(pid))
+    if (watched.fd == STDIN_FILENO && (watched.events & POLLIN) != 0) blocked.watchesConsole = true;
   return blocked;
 }
 
 }  // namespace
 
 bool WaitForKeyWait(const Door& door, CallerLine& caller, int seconds) {
-  constexpr long kKeyWaitDescriptors = 2;  // the console and the line
   constexpr int kLookMs = 10;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < deadline) {
@@ -185,7 +197,7 @@ bool WaitForKeyWait(const Door& door, CallerLine& caller, int seconds) {
       continue;
     }
     const Blocked before = Look(door.pid);
-    if (before.pollCount != kKeyWaitDescriptors) {
+    if (!before.watchesConsole) {
       caller.Drain(kLookMs);  // wakes as soon as the door sends something
       continue;
     }

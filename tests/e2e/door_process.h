@@ -69,7 +69,7 @@ int WaitForExit(Door& door, int seconds = 20);
 
 // Waits until the door, started on a terminal, sits in a key wait with all its output read from
 // the caller's line (which must hold the door's side): everything sent has been taken, the
-// door is blocked in the wait that watches both the console and the line (its pauses watch the
-// line alone), and it stays blocked there, with nothing more arriving, while the line is read
-// to its end. False when the door ends or the deadline passes first.
+// door is blocked in a poll() that watches its console for keys (only a key wait does; its
+// pauses watch the line alone), and it stays blocked there, with nothing more arriving, while
+// the line is read to its end. False when the door ends or the deadline passes first.
 bool WaitForKeyWait(const Door& door, CallerLine& caller, int seconds = 20);
