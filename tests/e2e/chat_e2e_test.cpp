@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/caller_script.h"
+#include "tests/e2e/sysop_and_caller.h"
 #include "tests/e2e/tmux_util.h"
 #include "tests/harness/game_directory.h"
 
@@ -133,6 +135,37 @@ TEST_F(ChatInTmux, TheCallerTypesAndAHangUpEndsTheChatAtOnce) {
   EXPECT_LT(Clock::now() - hungUp, std::chrono::seconds(2));
   EXPECT_EQ(game.Read("exit-code"), "0\n");
   EXPECT_NE(game.Read("tevoran.log").find("           by Cora Chat\r\n"), std::string::npos);
+}
+
+// The chat as both sides see it: the window, each side's typing in its colours, a line that
+// wraps, and the screen given back, alike on the sysop's screen and the caller's at each wait.
+TEST(ChatOnBothScreens, TheWindowAndBothSidesTypingLookTheSame) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
+  GameDirectory game("tevoran-chat-screens");
+  WriteRemoteCaller(game, "Cora", "Chat");
+  SysopAndCaller door(game);
+  ASSERT_TRUE(door.Start());
+  ASSERT_TRUE(door.AtKeyWait("main menu"));
+  ASSERT_TRUE(door.Sysop().SendKeys({"M-c"}));
+  ASSERT_TRUE(door.Caller().ReadUntil("Chat Window"));
+  ASSERT_TRUE(door.AtKeyWait("chat opened"));
+  door.Press("hi there");
+  ASSERT_TRUE(door.AtKeyWait("the caller typed"));
+  ASSERT_TRUE(door.Sysop().SendText("ok"));
+  ASSERT_TRUE(door.Caller().ReadUntil(kEsc + "0;1;33;47mk"));
+  ASSERT_TRUE(door.AtKeyWait("the sysop typed"));
+  EXPECT_NE(door.CallerScreen().RowWith("hi there"), 0);
+  EXPECT_NE(door.CallerScreen().RowWith("ok"), 0);
+  door.Press(std::string(70, 'w') + "\x08\x08");  // more than a line of the window holds
+  ASSERT_TRUE(door.AtKeyWait("a wrapped line"));
+  ASSERT_TRUE(door.Sysop().SendKeys({"M-x"}));
+  ASSERT_TRUE(door.Caller().ReadUntil("Personal Info"));
+  ASSERT_TRUE(door.AtKeyWait("chat closed"));
+  EXPECT_EQ(door.CallerScreen().RowWith("hi there"), 0);
+  door.Press("q");
+  ASSERT_TRUE(door.AtKeyWait("quit question"));
+  door.Press("y");
+  EXPECT_EQ(door.ExitStatus(), 0);
 }
 
 }  // namespace

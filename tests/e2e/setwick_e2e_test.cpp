@@ -151,10 +151,7 @@ TEST(SetwickE2e, TheEditorAndTheDoorWithACallerUseWhatItWrote) {
   ASSERT_TRUE(door.AtKeyWait("main menu"));
   door.Press("b");
   ASSERT_TRUE(door.AtKeyWait("best games"));
-  bool listed = false;
-  for (int row = 1; row <= 23; ++row)
-    listed = listed || door.CallerScreen().RowText(row).find("Sally Caller") != std::string::npos;
-  EXPECT_TRUE(listed) << "the record file's game is not on the board";
+  EXPECT_NE(door.CallerScreen().RowWith("Sally Caller"), 0) << "the record's game is not shown";
   door.Press("a");
   ASSERT_TRUE(door.AtKeyWait("main menu after the best games"));
   EXPECT_TRUE(AtMainMenu(door.CallerScreen()));

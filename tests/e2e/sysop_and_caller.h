@@ -39,6 +39,9 @@ class SysopAndCaller {
   // The caller's screen as the emulator has it so far.
   const VtScreen& CallerScreen() const { return callerScreen_; }
   CallerLine& Caller() { return caller_; }
+  // The sysop's window, for his keys (tmux delivers them later than SendKeys returns: wait for
+  // what they do on the caller's line before the next key wait).
+  TmuxSession& Sysop() { return sysop_; }
   int KeyWaits() const { return keyWaits_; }
 
  private:

@@ -42,6 +42,12 @@ std::string VtScreen::Text(int col, int row, int count) const {
   return text;
 }
 
+int VtScreen::RowWith(std::string_view text) const {
+  for (int row = 1; row <= kRows; ++row)
+    if (RowText(row).find(text) != std::string::npos) return row;
+  return 0;
+}
+
 void VtScreen::Byte(unsigned char byte) {
   // ESC starts over whatever was being read; CAN and SUB abandon a sequence.
   if (byte == kEscape) {

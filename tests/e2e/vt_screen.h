@@ -45,6 +45,8 @@ class VtScreen {
   std::string CellText(int col, int row) const { return Text(col, row, 1); }
   std::string Text(int col, int row, int count) const;
   std::string RowText(int row) const { return Text(1, row, kColumns); }
+  // The first row that shows `text`, 0 when none does.
+  int RowWith(std::string_view text) const;
 
  private:
   enum class State { kGround, kEscape, kCsi };
