@@ -56,6 +56,12 @@ bool SysopAndCaller::AtKeyWait(const std::string& where) {
     differences = ComparePanes(AsSeen(PaneFromVt(callerScreen_)), "caller",
                                AsSeen(ParseCapture(sysop_.CaptureWithColours())), "sysop", 20,
                                kSharedRows);
+    const std::string callerCursor = std::to_string(callerScreen_.CursorCol() - 1) + "," +
+                                     std::to_string(callerScreen_.CursorRow() - 1);
+    const std::string sysopCursor = sysop_.Query("#{cursor_x},#{cursor_y}");
+    if (sysopCursor != callerCursor)
+      differences += "cursor (col,row from 0): caller " + callerCursor + ", sysop " +
+                     sysopCursor + "\n";
   } while (!differences.empty() && std::chrono::steady_clock::now() < deadline);
   if (differences.empty()) return true;
   std::string rows;

@@ -2,7 +2,7 @@
 // The built door with both of its screens: the sysop's console is a tmux window (80x25) and the
 // caller sits on a pseudo-terminal linked as COM1, his screen drawn by the independent
 // emulator. At each key wait the sysop's rows 1-23 (text and colours; rows 24 and 25 are the
-// sysop's own status bar) must show what the caller sees.
+// sysop's own status bar) must show what the caller sees, with the cursor in the same place.
 //
 //   SysopAndCaller door(game);          // node 1's files must be in the game directory
 //   ASSERT_TRUE(door.Start());
