@@ -23,10 +23,13 @@ TEST(SysopAndCallerScreens, AWholeRoundOfTheDemoCourseLooksTheSameOnBoth) {
   door.Press("p");
   door.AtKeyWait("course selection");
   door.Press("1");
-  // On the way: a redraw, the scorecard, a quit question declined, and an aim into the wall
-  // before the pad (refused with a beep) followed by a proper one.
+  // On the way: a redraw, the scorecard, a quit question declined, an aim changed and the
+  // screen redrawn with its pointer, and keys aiming does not know (an arrow key from the
+  // caller's terminal, a letter, a 0xFF byte, Enter).
   const RoundPlayed round =
-      PlayRound(door, 9, {{2, {"r"}}, {3, {"s", "\r"}}, {4, {"q", "n"}}, {5, {"4", "9", "r"}}});
+      PlayRound(door, 9,
+                {{2, {"r"}}, {3, {"s", "\r"}}, {4, {"q", "n"}}, {5, {"4", "9", "r"}},
+                 {6, {"\x1b[A", "z\xff\r"}}});
   EXPECT_EQ(round.holes, 9);
   ASSERT_FALSE(round.failed);
   ASSERT_FALSE(round.ended);
