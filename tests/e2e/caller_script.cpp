@@ -1,6 +1,8 @@
 #include "tests/e2e/caller_script.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -66,6 +68,21 @@ char AimTowards(Spot ball, Spot cup) {
   return best;
 }
 
+// Keys as a failure message can show them: control and high bytes in hex.
+std::string Printable(const std::string& keys) {
+  std::string text;
+  for (unsigned char key : keys) {
+    if (key >= 0x20 && key < 0x7F) {
+      text += static_cast<char>(key);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "<%02X>", key);
+      text += hex;
+    }
+  }
+  return text;
+}
+
 bool ShowsScoreCard(const VtScreen& screen) {
   return screen.RowText(16).find("Your score is") != std::string::npos;
 }
@@ -100,7 +117,7 @@ RoundPlayed PlayRound(SysopAndCaller& door, int holes, const std::vector<Detour>
         if (detour.hole != hole) continue;
         for (const std::string& key : detour.keys) {
           door.Press(key);
-          if (!door.AtKeyWait("hole " + std::to_string(hole) + ", after key " + key)) {
+          if (!door.AtKeyWait("hole " + std::to_string(hole) + ", after keys " + Printable(key))) {
             round.failed = true;
             return round;
           }
