@@ -128,7 +128,8 @@ TEST(SetwickE2e, TheEditorAndTheDoorWithACallerUseWhatItWrote) {
   if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
   GameDirectory game("tevoran-setwick-caller");
   CopyDemoCourse(game);
-  game.Write("Course1.dat", "Copperfern Gardens\r\nSally Caller  31\r\n");
+  game.Write("Course1.dat", "Copperfern Gardens\r\nSally Caller  31\r\nRita Remote  40\r\n"
+                           "A Caller Whose Name Is Long  52\r\n");
   WriteRemoteDropFile(game, "Sally", "Caller");
   std::vector<SpeedAnswer> delays(8, SpeedAnswer{"20", "40"});
   delays[3] = SpeedAnswer{"2", std::to_string(kScriptBarDelayMs)};  // 9600 baud
@@ -152,6 +153,9 @@ TEST(SetwickE2e, TheEditorAndTheDoorWithACallerUseWhatItWrote) {
   door.Press("b");
   ASSERT_TRUE(door.AtKeyWait("best games"));
   EXPECT_NE(door.CallerScreen().RowWith("Sally Caller"), 0) << "the record's game is not shown";
+  door.Press("\r");
+  ASSERT_TRUE(door.AtKeyWait("best games, second page"));
+  EXPECT_EQ(door.CallerScreen().RowWith("Sally Caller"), 0);  // course 1's board is cleared
   door.Press("a");
   ASSERT_TRUE(door.AtKeyWait("main menu after the best games"));
   EXPECT_TRUE(AtMainMenu(door.CallerScreen()));
