@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "tests/e2e/tmux_util.h"
+
 namespace {
 
 struct CursorCase {
@@ -112,6 +114,23 @@ TEST(VtScreen, AStreamSplitAnywhereGivesTheSameScreen) {
   EXPECT_EQ(whole.At(34, 12), (VtScreen::Cell{U'H', 2, 1, true, false}));
   EXPECT_EQ(whole.CellText(80, 5), "w");
   EXPECT_EQ(whole.RowText(25).substr(0, 2), "ok");
+}
+
+// Held against a window's capture, the emulated screen's differences name the cell and both
+// sides; a blank's foreground is no difference once both are taken as seen.
+TEST(VtScreenAgainstAWindow, DifferencesNameTheCellAndBothSides) {
+  VtScreen caller;
+  caller.Feed("\x1b[0;37;44m\x1b[2J\x1b[3;5H\x1b[1;33mA");
+  std::string capture;
+  for (int row = 1; row <= 25; ++row) {
+    std::string line = "\x1b[0;94;44m" + std::string(80, ' ');  // bright blue blanks on blue
+    if (row == 3) line.replace(line.size() - 76, 1, "\x1b[1;33mB\x1b[0;94;44m");
+    capture += line + "\n";
+  }
+  const PaneScreen window = ParseCapture(capture);
+  EXPECT_EQ(ComparePanes(AsSeen(PaneFromVt(caller)), "caller", AsSeen(window), "sysop"),
+            "col 5 row 3: caller glyph 65 'A' fg 3+ bg 4, sysop glyph 66 'B' fg 3+ bg 4\n");
+  EXPECT_NE(ComparePanes(PaneFromVt(caller), "caller", window, "sysop"), "");
 }
 
 }  // namespace
