@@ -17,9 +17,9 @@
 // interrupt has been acknowledged. It is never raised inside itself.
 #include <cstdint>
 
-#include "platform/uart_hardware.h"
+#include "platform/serial_line.h"
 
-class Uart8250 : public UartHardware {
+class Uart8250 : public SerialLine {
  public:
   // Register offsets from the port's base address.
   static constexpr int kData = 0;  // RBR / THR; DLL while DLAB is set

@@ -13,6 +13,10 @@ struct CallerInfoRecord {
   // DORINFO1.DEF, where ConnectSpeed keeps "1440"); 0 where it gives only four characters
   // (PCBOARD.SYS), none that is a number, or a local login.
   int ConnectRate = 0;
+  std::string CommType;   // DOOR32.SYS line 1 with its spaces trimmed: "0" local, "1" serial,
+                          // "2" telnet; empty for the other drop-file types
+  int CommHandle = -1;    // DOOR32.SYS line 2 as a whole number (leading spaces skipped); -1 when
+                          // it is no number or the type is another one
 };
 
 extern CallerInfoRecord CallerInfo;

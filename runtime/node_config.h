@@ -5,6 +5,7 @@
 
 struct NodeConfigRecord {
   std::string PortName;           // 4 characters: "COM1" to "COM4"
+  std::string PortDevice;
   std::string LockedRate;         // 5 characters: "NO" or a rate
   std::string BbsType;            // 1 character: "1" to "7"
   std::string DropFilePath;       // 50 characters
