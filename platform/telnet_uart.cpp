@@ -53,3 +53,15 @@ void TelnetUart::FilterOutput(std::string_view bytes, std::string& wire) {
   DescriptorUart::FilterOutput(bytes, encoded_);
   TelnetFilter::Escape(encoded_, wire);
 }
+
+void TelnetUart::FifoControlWritten(uint8_t value) {
+  DescriptorUart::FifoControlWritten(value);
+  if ((value & kFcrClearReceive) == 0) return;
+  // What the socket still holds is the rest of the receive FIFO: keys typed before the door was
+  // ready for them. A command cut off here must not swallow what follows, so the filter starts
+  // over too (its options stay as the host left them).
+  uint8_t discarded[512];
+  while (::recv(Descriptor(), discarded, sizeof discarded, MSG_DONTWAIT) > 0) {
+  }
+  telnet_.Reset();
+}

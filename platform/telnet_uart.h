@@ -38,6 +38,7 @@ class TelnetUart : public DescriptorUart {
   int ModemLines() override { return kMsrDcd | kMsrDsr | kMsrCts; }
   void FilterInput(std::string_view received, std::string& keys, std::string& wire) override;
   void FilterOutput(std::string_view bytes, std::string& wire) override;
+  void FifoControlWritten(uint8_t value) override;
 
   int socket_ = -1;
   TelnetFilter telnet_;
