@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -92,6 +93,21 @@ void DescriptorUart::Transmit(uint8_t byte) {
   const char c = static_cast<char>(byte);
   FilterOutput(std::string_view(&c, 1), output_);
   if (output_.size() >= kOutputWriteMark) WriteOutput();
+}
+
+std::size_t DescriptorUart::TransmitMany(std::string_view bytes) {
+  // After a hang-up the line goes nowhere: all of it is gone, as byte by byte.
+  if (hungUp_) return bytes.size();
+  std::size_t taken = 0;
+  while (taken < bytes.size() && output_.size() < kOutputCapacity) {
+    const std::size_t chunk = std::min(bytes.size() - taken, kOutputCapacity - output_.size());
+    FilterOutput(bytes.substr(taken, chunk), output_);
+    taken += chunk;
+    if (output_.size() < kOutputWriteMark) break;
+    WriteOutput();
+    if (hungUp_) return bytes.size();
+  }
+  return taken;
 }
 
 uint8_t DescriptorUart::TakeReceived() {

@@ -84,6 +84,7 @@ class DescriptorUart : public Uart8250 {
 
   // Uart8250's line, shared by both.
   void Transmit(uint8_t byte) override;
+  std::size_t TransmitMany(std::string_view bytes) override;
   bool ReceiveReady() const override { return received_.size() > receivedStart_; }
   uint8_t TakeReceived() override;
   uint8_t TransmitterStatus() const override;
