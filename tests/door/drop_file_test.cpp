@@ -1,5 +1,6 @@
 #include "runtime/drop_file.h"
 #include "runtime/field_text.h"
+#include "tests/harness/door_session.h"
 
 #include <gtest/gtest.h>
 
@@ -291,16 +292,6 @@ TEST(IntegerValue, DigitsAfterLeadingSpacesOnly) {
 
 namespace {
 
-// A DOOR32.SYS: comm type, handle, baud rate, BBS id, real name, alias, minutes and emulation;
-// the user number, security level and node as a BBS writes them.
-std::string Door32(const std::string& commType, const std::string& handle,
-                   const std::string& baud, const std::string& bbsId, const std::string& realName,
-                   const std::string& alias, const std::string& minutes,
-                   const std::string& emulation) {
-  return commType + "\r\n" + handle + "\r\n" + baud + "\r\n" + bbsId + "\r\n17\r\n" + realName +
-         "\r\n" + alias + "\r\n100\r\n" + minutes + "\r\n" + emulation + "\r\n3\r\n";
-}
-
 // The fields of the other layouts, then CommType and CommHandle.
 using Door32Fields = std::tuple<std::string, std::string, std::string, std::string, std::string,
                                 int, std::string, int>;
@@ -316,33 +307,40 @@ TEST(ParseDropFile, Door32Lines) {
     std::string bytes;
     Door32Fields expected;
   } cases[] = {
-      {"local", Door32("0", "0", "0", "Synchronet", "John Smith", "Slick", "60", "1"),
+      {"local",
+       Door32Text("0", "0", "0", "Synchronet", "John Smith", "Slick", "60", "1"),
        {"John", "Smith", "0 BA", "1", "60", 0, "0", 0}},
       {"local whatever the baud line says",
-       Door32(" 0 ", "0", "38400", "Mystic", "John Smith", "Slick", "60", "1"),
+       Door32Text(" 0 ", "0", "38400", "Mystic", "John Smith", "Slick", "60", "1"),
        {"John", "Smith", "0 BA", "1", "60", 0, "0", 0}},
-      {"serial", Door32("1", "3", "38400", "Mystic", "John Smith", "Slick", "45", "1"),
+      {"serial",
+       Door32Text("1", "3", "38400", "Mystic", "John Smith", "Slick", "45", "1"),
        {"John", "Smith", "3840", "1", "45", 38400, "1", 3}},
-      {"telnet with its socket", Door32("2", "  7", "115200", "ENiGMA", "Ann Lee", "", "30", "1"),
+      {"telnet with its socket",
+       Door32Text("2", "  7", "115200", "ENiGMA", "Ann Lee", "", "30", "1"),
        {"Ann", "Lee", "1152", "1", "30", 115200, "2", 7}},
-      {"unknown comm type is remote", Door32("5", "1", "2400", "X", "Ann Lee", "", "30", "1"),
+      {"unknown comm type is remote",
+       Door32Text("5", "1", "2400", "X", "Ann Lee", "", "30", "1"),
        {"Ann", "Lee", "2400", "1", "30", 2400, "5", 1}},
-      {"seconds from WWIV", Door32("2", "5", "57600", "WWIV 5.7", "Ann Lee", "", "3659", "1"),
+      {"seconds from WWIV",
+       Door32Text("2", "5", "57600", "WWIV 5.7", "Ann Lee", "", "3659", "1"),
        {"Ann", "Lee", "5760", "1", "60", 57600, "2", 5}},
       {"minutes from any other host",
-       Door32("2", "5", "57600", "Synchronet WWIV-style", "Ann Lee", "", "3659", "1"),
+       Door32Text("2", "5", "57600", "Synchronet WWIV-style", "Ann Lee", "", "3659", "1"),
        {"Ann", "Lee", "5760", "1", "3659", 57600, "2", 5}},
-      {"last name cut to 25", Door32("1", "1", "9600", "BBS", longName, "", "10", "1"),
+      {"last name cut to 25",
+       Door32Text("1", "1", "9600", "BBS", longName, "", "10", "1"),
        {"JOHN", "FITZWILLIAM-VANDERBILTWOR", "9600", "1", "10", 9600, "1", 1}},
-      {"one-word name", Door32("1", "1", "9600", "BBS", "CHER", "Diva", "10", "1"),
+      {"one-word name",
+       Door32Text("1", "1", "9600", "BBS", "CHER", "Diva", "10", "1"),
        {"", "CHER", "9600", "1", "10", 9600, "1", 1}},
       {"empty real name takes the alias",
-       Door32("2", "9", "0", "BBS", "", "Slick Willie", "10", "1"),
+       Door32Text("2", "9", "0", "BBS", "", "Slick Willie", "10", "1"),
        {"Slick", "Willie", "0", "1", "10", 0, "2", 9}},
-      {"blank real name takes the alias", Door32("2", "9", "0", "BBS", "   ", "Slick", "10", "1"),
+      {"blank real name takes the alias",
+       Door32Text("2", "9", "0", "BBS", "   ", "Slick", "10", "1"),
        {"", "Slick", "0", "1", "10", 0, "2", 9}},
-      {"short file", "1\r\n4\r\n19200\r\n",
-       {"", "", "1920", "0", "0", 19200, "1", 4}},
+      {"short file", "1\r\n4\r\n19200\r\n", {"", "", "1920", "0", "0", 19200, "1", 4}},
       {"empty file", "", {"", "", "", "0", "0", 0, "", -1}},
       {"Ctrl-Z after the minutes ends the text",
        "1\r\n1\r\n9600\r\nBBS\r\n17\r\nAnn Lee\r\n\r\n100\r\n60\x1a\r\n1\r\n3\r\n",
@@ -356,12 +354,14 @@ TEST(ParseDropFile, Door32Lines) {
 
 TEST(ParseDropFile, Door32NumbersAndEmulation) {
   auto minutes = [](const std::string& bbsId, const std::string& text) {
-    return ParseDropFile("9", Door32("2", "5", "0", bbsId, "A B", "", text, "1")).MinutesAllowed;
+    return ParseDropFile("9", Door32Text("2", "5", "0", bbsId, "A B", "", text, "1"))
+        .MinutesAllowed;
   };
   const std::pair<const char*, const char*> minuteCases[] = {
-      {"45", "45"},          {"   45", "45"},     {"45 ", "45"},   {"9999", "9999"},
-      {"10000", "9999"},     {"99999999999999999999999", "9999"},  {"", "0"},
-      {"abc", "0"},          {"-5", "0"},         {"4 5", "0"},    {"45.5", "0"},
+      {"45", "45"},     {"   45", "45"},   {"45 ", "45"},
+      {"9999", "9999"}, {"10000", "9999"}, {"99999999999999999999999", "9999"},
+      {"", "0"},        {"abc", "0"},      {"-5", "0"},
+      {"4 5", "0"},     {"45.5", "0"},
   };
   for (const auto& [text, expected] : minuteCases) {
     SCOPED_TRACE(text);
@@ -376,12 +376,13 @@ TEST(ParseDropFile, Door32NumbersAndEmulation) {
   }
 
   const std::pair<const char*, int> handles[] = {
-      {"7", 7}, {"  12", 12}, {"0", 0}, {"2147483647", 2147483647}, {"2147483648", -1},
-      {"", -1}, {"abc", -1},  {"-3", -1}, {"3x", -1},
+      {"7", 7},           {"  12", 12}, {"0", 0},    {"2147483647", 2147483647},
+      {"2147483648", -1}, {"", -1},     {"abc", -1}, {"-3", -1},
+      {"3x", -1},
   };
   for (const auto& [text, expected] : handles) {
     SCOPED_TRACE(std::string("handle '") + text + "'");
-    EXPECT_EQ(ParseDropFile("9", Door32("2", text, "0", "BBS", "A B", "", "5", "1")).CommHandle,
+    EXPECT_EQ(ParseDropFile("9", Door32Text("2", text, "0", "BBS", "A B", "", "5", "1")).CommHandle,
               expected);
   }
 
@@ -390,8 +391,9 @@ TEST(ParseDropFile, Door32NumbersAndEmulation) {
   };
   for (const auto& [text, expected] : emulations) {
     SCOPED_TRACE(std::string("emulation '") + text + "'");
-    EXPECT_EQ(ParseDropFile("9", Door32("1", "1", "0", "BBS", "A B", "", "5", text)).GraphicsFlag,
-              expected);
+    EXPECT_EQ(
+        ParseDropFile("9", Door32Text("1", "1", "0", "BBS", "A B", "", "5", text)).GraphicsFlag,
+        expected);
   }
 }
 
