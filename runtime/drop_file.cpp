@@ -330,7 +330,7 @@ void FinishDoor32(const DropFields& fields, CallerInfoRecord& info) {
   int64_t minutes = WholeNumber(fields.MinutesAllowed).value_or(0);
   if (fields.BbsId.starts_with("WWIV")) minutes /= 60;
   info.MinutesAllowed = std::to_string(std::min<int64_t>(minutes, kMaxMinutesAllowed));
-  // Emulation 0 is ASCII; 1 is ANSI, and AVATAR, RIP and the rest fall back to ANSI.
+  // Emulation 0 is ASCII; 1 is ANSI, and the richer ones (2 to 4) fall back to ANSI.
   info.GraphicsFlag = WholeNumber(fields.GraphicsFlag).value_or(0) == 0 ? "0" : "1";
 }
 
