@@ -5,10 +5,11 @@
 // at any byte.
 //
 // The host negotiated the connection before the door started (the door echoes, no go-ahead,
-// binary both ways), and a bridged socket would show a telnet command of the door's to the caller
-// as garbage: so the filter never starts a negotiation. It answers the peer's requests the loop-free
-// way of RFC 1143: it agrees to ECHO, SGA and BINARY on its side and to SGA and BINARY on the
-// peer's, refuses everything else, and answers only a request that changes an option's state.
+// binary both ways), and a bridged socket would show a telnet command of the door's to the
+// caller as garbage: so the filter never starts a negotiation. It answers the peer's requests
+// the loop-free way of RFC 1143: it agrees to ECHO, SGA and BINARY on its side and to SGA and
+// BINARY on the peer's, refuses everything else, and answers only a request that changes an
+// option's state.
 #include <array>
 #include <cstdint>
 #include <string>
