@@ -68,30 +68,21 @@ int ByteOf(char32_t code) {
 
 }  // namespace
 
-void Utf8Encoder::Reset() { state_ = State::kText; }
+void Utf8Encoder::Reset() { after_escape_ = false; }
 
+// A control sequence (ESC "[", parameters, intermediates, final byte) is printable ASCII after
+// its ESC, which goes out as it is anyway: only the byte right after an ESC needs passing raw.
+// A control byte inside a control sequence breaks it off on a terminal too, and shows as a glyph.
 void Utf8Encoder::Encode(std::string_view cp437, std::string& utf8) {
   const auto& glyphs = Glyphs();
   for (const char c : cp437) {
     const uint8_t byte = static_cast<uint8_t>(c);
-    switch (state_) {
-      case State::kEscape:
-        utf8 += c;
-        state_ = c == '[' ? State::kControlSequence : State::kText;
-        continue;
-      case State::kControlSequence:
-        if (byte >= 0x20 && byte <= 0x7E) {
-          utf8 += c;
-          if (byte >= 0x40) state_ = State::kText;  // the final byte
-          continue;
-        }
-        // Anything else breaks the sequence off and is text again (an ESC starts a new one).
-        state_ = State::kText;
-        break;
-      case State::kText:
-        break;
+    if (after_escape_) {
+      after_escape_ = false;
+      utf8 += c;
+      continue;
     }
-    if (byte == kEsc) state_ = State::kEscape;
+    after_escape_ = byte == kEsc;
     const Glyph& glyph = glyphs[byte];
     utf8.append(glyph.bytes.data(), glyph.size);
   }

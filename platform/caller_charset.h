@@ -16,8 +16,7 @@ class Utf8Encoder {
   void Reset();
 
  private:
-  enum class State : uint8_t { kText, kEscape, kControlSequence };
-  State state_ = State::kText;
+  bool after_escape_ = false;  // the last byte was an ESC: the next one passes as it is
 };
 
 // What such a caller types, back to code page 437: ASCII as it is, a character the PC has as its

@@ -41,6 +41,7 @@ const Case kEncoded[] = {
     {"ScreenSequencesUntouched", "\x1b[1;31m\x10\x1b[5;10H\xdb", "\x1b[1;31m►\x1b[5;10H█"},
     {"PrivateAndIntermediateBytes", "\x1b[?25l\x1b[0 q\x1e", "\x1b[?25l\x1b[0 q▲"},
     {"EscapeAndOneByte", "\x1b" "c\x1b" "7\x01", "\x1b" "c\x1b" "7☺"},
+    {"EscapeAndAControlByte", "\x1b\x10\x10", "\x1b\x10►"},
     // A control byte inside a control sequence breaks it off; an ESC there starts a new one.
     {"BrokenSequence", "\x1b[1\x10\x1b[2J\x11", "\x1b[1►\x1b[2J◄"},
 };
@@ -82,7 +83,7 @@ const Case kDecoded[] = {
     {"LowGlyphsAndHouse", "☺►§▼⌂", "\x01\x10\x15\x1f\x7f"},
     {"CharactersThePcLacks", "a€ā😀✓b", "ab"},
     {"StrayContinuations", "a\x80\xbf" "b\xc3\xa9\xa9", "ab\x82"},
-    {"CutShortByAscii", "\xe2\x96x\xc3y", "xy"},
+    {"CutShortByAscii", "\xe2\x96x\xba\xc3y", "xy"},
     {"CutShortByALeadByte", "\xe2\xc3\xa9\xf0\x9f\xe2\x96\xba", "\x82\x10"},
     {"Overlong", "\xc0\xaf\xc1\x81\xe0\x81\x81\xe0\x80\xaf\xf0\x80\x80\xaf" "k", "k"},
     {"Surrogates", "\xed\xa0\x80\xed\xbf\xbf" "k", "k"},
@@ -99,7 +100,7 @@ TEST(Utf8Decoder, TakesWhatThePcHasAndDropsTheRest) {
 }
 
 TEST(Utf8Encoder, SameInEveryCut) {
-  ExpectSameInEveryCut("a\x1b[1;31m\x10\x1b[5;10H\xdb\x1b" "c\x1e\r\n\x1b[?25h\x15",
+  ExpectSameInEveryCut("a\x1b[1;31m\x10\x1b[5;10H\xdb\x1b" "c\x1e\r\n\x1b[?25h\x15\x1b\x10\x10",
                        [](const std::vector<std::string_view>& pieces) {
                          Utf8Encoder encoder;
                          std::string utf8;
@@ -121,10 +122,10 @@ TEST(Utf8Decoder, SameInEveryCut) {
 TEST(Utf8Codec, ResetForgetsAHalfSequence) {
   Utf8Encoder encoder;
   std::string utf8;
-  encoder.Encode("\x1b[1", utf8);
+  encoder.Encode("\x1b", utf8);
   encoder.Reset();
   encoder.Encode("\x10", utf8);
-  EXPECT_EQ(utf8, "\x1b[1►");
+  EXPECT_EQ(utf8, "\x1b►");
 
   Utf8Decoder decoder;
   std::string cp437;
