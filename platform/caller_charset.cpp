@@ -114,7 +114,8 @@ void Utf8Decoder::Decode(std::string_view utf8, std::string& cp437) {
 }
 
 void Utf8Decoder::Finish(std::string& cp437) {
-  if (code_ < least_ || (code_ >= 0xD800 && code_ <= 0xDFFF) || code_ > 0x10FFFF) return;
+  // Surrogates and codes past U+10FFFF need no test of their own: code page 437 has neither.
+  if (code_ < least_) return;
   const int byte = ByteOf(code_);
   if (byte >= 0) cp437 += static_cast<char>(byte);
 }

@@ -195,6 +195,8 @@ const KeyCase kKeyCases[] = {
     {"SubnegotiationWithIacIacInside", "a\xff\xfa\x18\x01\xff\xff\xff\xff\xff\xf0z", "az"},
     // A peer that forgets IAC SE: its next command ends the subnegotiation.
     {"SubnegotiationCutByACommand", "a\xff\xfa\x1f\x01\x50\xff\xf1z", "az"},
+    {"SubnegotiationCutByANegotiation", "\xff\xfa\x18" + Do(kNaws) + Will(kNaws) + "\xff\xf0k", "k",
+     Wont(kNaws) + Dont(kNaws)},
 };
 
 TEST(TelnetFilter, KeysOutOfTheStream) {
@@ -221,14 +223,6 @@ TEST(TelnetFilter, LongSubnegotiationIsDroppedWhole) {
   filter.Receive("\xff\xf0ok", keys, replies);
   EXPECT_EQ(keys, "ok");
   EXPECT_EQ(replies, "");
-}
-
-TEST(TelnetFilter, SubnegotiationOfADoSequenceIsNotAnswered) {
-  TelnetFilter filter;
-  const Received got = Feed(filter, "\xff\xfa\x18" + Do(kNaws) + Will(kNaws) + "\xff\xf0" + "k");
-  // IAC inside the subnegotiation followed by DO is a command again (the SE was lost).
-  EXPECT_EQ(got.replies, Wont(kNaws) + Dont(kNaws));
-  EXPECT_EQ(got.keys, "k");
 }
 
 TEST(TelnetFilter, EscapeDoublesOnly0xFF) {
