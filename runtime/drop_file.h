@@ -1,5 +1,5 @@
 #pragma once
-// The caller as the BBS describes him in its drop file, in seven formats.
+// The caller as the BBS describes him in its drop file, in eight formats.
 #include <string>
 #include <string_view>
 
@@ -30,8 +30,8 @@ constexpr int kMaxMinutesAllowed = 9999;
 // "1152" 115200); 0 for a local login or a speed that is no number.
 int CallerLineRate(const CallerInfoRecord& caller);
 
-// Cuts the fields of drop-file type `bbsType` ("1" to "7") out of the file's bytes. Any other
-// type gives an empty record.
+// Cuts the fields of drop-file type `bbsType` ("1" to "7", "9" for DOOR32.SYS) out of the
+// file's bytes. Any other type gives an empty record.
 CallerInfoRecord ParseDropFile(std::string_view bbsType, std::string_view fileBytes);
 
 // Reads NodeConfig.DropFilePath as NodeConfig.BbsType says into CallerInfo, or ends the

@@ -29,6 +29,7 @@ struct ConfigRow {
 
 constexpr ConfigRow kConfigRows[] = {
     {1, 1, 4, &NodeConfigRecord::PortName},
+    {1, 1, kMaxLineLength, &NodeConfigRecord::PortDevice},
     {2, 1, 5, &NodeConfigRecord::LockedRate},
     {3, 1, 1, &NodeConfigRecord::BbsType},
     {3, 3, 52, &NodeConfigRecord::DropFilePath},
@@ -112,6 +113,11 @@ NodeConfigRecord ParseNodeConfig(const std::string& fileBytes) {
     if (row.line <= lines.size())
       config.*row.field = CutField(lines[row.line - 1], row.first, row.last);
   }
+  // A device is named by its path; anything else on line 1 is a COM port's name.
+  if (config.PortDevice.starts_with('/'))
+    config.PortDevice.erase(config.PortDevice.find_last_not_of(' ') + 1);
+  else
+    config.PortDevice.clear();
   return config;
 }
 
