@@ -111,7 +111,7 @@ TEST_F(TelnetUartTest, KeysArriveWithoutTelnetCommandsAndOutputHasItsFFsDoubled)
   Open();
   EXPECT_TRUE(CarrierDetect());
   // A window-size subnegotiation and a no-operation between the keys; IAC IAC is one 0xFF.
-  CallerTypes(std::string("1\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0" "2\xff\xf1" "3\xff\xff", 15));
+  CallerTypes(std::string("1\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0" "2\xff\xf1" "3\xff\xff", 16));
   EXPECT_EQ(Received(4), "123\xff");
   SendString("A\xff" "B");
   EXPECT_EQ(CallerReads(4), "A\xff\xff" "B");
