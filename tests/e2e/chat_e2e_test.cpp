@@ -20,7 +20,6 @@
 
 namespace {
 
-const std::string kDoor = std::string(TEVORAN_BINARY_DIR) + "/tevoran";
 const std::string kEsc = "\x1B[";
 
 using Clock = std::chrono::steady_clock;

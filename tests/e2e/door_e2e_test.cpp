@@ -1,15 +1,22 @@
 // The built door as a sysop and a caller meet it: in a real terminal (tmux), and with a
 // pseudo-terminal linked as COM1 playing the caller's line.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <ostream>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tests/e2e/door_process.h"
@@ -33,7 +40,7 @@ TEST(DoorInTmux, MenuRedrawAndQuit) {
   game.Write("Course1.dat", "Pines\r\nRita Remote  33\r\n");
   TmuxSession tmux;
   const std::string ended = tmux.NewChannel("ended");
-  ASSERT_TRUE(tmux.Start("cd " + game.Path() + " && " + DoorBinary() + " 1; echo $? > exit-code; tmux wait-for -S " + ended));
+  ASSERT_TRUE(tmux.Start("cd " + game.Path() + " && " + kDoor + " 1; echo $? > exit-code; tmux wait-for -S " + ended));
   ASSERT_TRUE(tmux.WaitForText(13, "Please select"));
   std::vector<std::string> menu = tmux.CaptureText();
   EXPECT_NE(menu[5].find("[R]edraw Screen"), std::string::npos);

@@ -1,6 +1,7 @@
 #include "tests/e2e/door_process.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -8,28 +9,81 @@
 #include <sys/uio.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
-#include "tests/harness/game_directory.h"
-
-const std::string& DoorBinary() {
-  static const std::string path = std::string(TEVORAN_BINARY_DIR) + "/tevoran";
-  return path;
+void CallerEnd::HangUp() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
 }
 
-CallerLine::CallerLine(const GameDirectory& game) {
-  master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);  // the door must not inherit it
-  ::grantpt(master_);
-  ::unlockpt(master_);
-  std::filesystem::create_symlink(::ptsname(master_), game.Path() + "/COM1");
+bool CallerEnd::ReadUntilSeen(const std::string& text, int times, int seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (Count(text) < times) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd ready{fd_, POLLIN, 0};
+    if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buffer[4096];
+    ssize_t got = ::read(fd_, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    received_.append(buffer, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+bool CallerEnd::ReadUntilClosed(int seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd ready{fd_, POLLIN, 0};
+    if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buffer[4096];
+    ssize_t got = ::read(fd_, buffer, sizeof buffer);
+    if (got <= 0) return true;
+    received_.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+std::size_t CallerEnd::Drain(int ms) {
+  std::size_t total = 0;
+  for (int wait = ms;; wait = 0) {
+    pollfd ready{fd_, POLLIN, 0};
+    if (::poll(&ready, 1, wait) <= 0 || (ready.revents & POLLIN) == 0) return total;
+    char buffer[4096];
+    const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+    if (got <= 0) return total;
+    received_.append(buffer, static_cast<std::size_t>(got));
+    total += static_cast<std::size_t>(got);
+  }
+}
+
+int CallerEnd::Count(const std::string& text) const {
+  int count = 0;
+  for (std::size_t at = received_.find(text); at != std::string::npos;
+       at = received_.find(text, at + text.size()))
+    ++count;
+  return count;
+}
+
+void CallerEnd::Send(const std::string& bytes) {
+  ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+CallerLine::CallerLine(const GameDirectory& game, const std::string& linkName)
+    : CallerEnd(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {  // the door must not inherit it
+  ::grantpt(fd_);
+  ::unlockpt(fd_);
+  if (!linkName.empty())
+    std::filesystem::create_symlink(::ptsname(fd_), game.Path() + "/" + linkName);
 }
 
 CallerLine::~CallerLine() {
@@ -37,24 +91,21 @@ CallerLine::~CallerLine() {
   if (doorSide_ >= 0) ::close(doorSide_);
 }
 
-void CallerLine::HangUp() {
-  if (master_ >= 0) ::close(master_);
-  master_ = -1;
-}
+std::string CallerLine::DoorSidePath() const { return ::ptsname(fd_); }
 
 void CallerLine::HoldDoorSide() {
-  doorSide_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  doorSide_ = ::open(::ptsname(fd_), O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
 
 termios CallerLine::DoorSideSettings() const {
   termios settings{};
-  ::tcgetattr(master_, &settings);
+  ::tcgetattr(fd_, &settings);
   return settings;
 }
 
 bool CallerLine::InRawMode() const {
   termios settings{};
-  return ::tcgetattr(master_, &settings) == 0 && (settings.c_lflag & (ICANON | ECHO)) == 0;
+  return ::tcgetattr(fd_, &settings) == 0 && (settings.c_lflag & (ICANON | ECHO)) == 0;
 }
 
 bool CallerLine::KeysTaken() const {
@@ -63,65 +114,32 @@ bool CallerLine::KeysTaken() const {
   return doorSide_ >= 0 && ::poll(&waiting, 1, 0) == 0;
 }
 
-bool CallerLine::ReadUntilSeen(const std::string& text, int times, int seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (Count(text) < times) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd ready{master_, POLLIN, 0};
-    if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
-    char buffer[4096];
-    const ssize_t got = ::read(master_, buffer, sizeof buffer);
-    if (got <= 0) return false;
-    received_.append(buffer, static_cast<std::size_t>(got));
-  }
-  return true;
-}
-
-std::size_t CallerLine::Drain(int ms) {
-  std::size_t total = 0;
-  for (int wait = ms;; wait = 0) {
-    pollfd ready{master_, POLLIN, 0};
-    if (::poll(&ready, 1, wait) <= 0 || (ready.revents & POLLIN) == 0) return total;
-    char buffer[4096];
-    const ssize_t got = ::read(master_, buffer, sizeof buffer);
-    if (got <= 0) return total;
-    received_.append(buffer, static_cast<std::size_t>(got));
-    total += static_cast<std::size_t>(got);
-  }
-}
-
-int CallerLine::Count(const std::string& text) const {
-  int count = 0;
-  for (std::size_t at = received_.find(text); at != std::string::npos;
-       at = received_.find(text, at + text.size()))
-    ++count;
-  return count;
-}
-
-void CallerLine::Send(const std::string& bytes) {
-  ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-}
-
-Door StartDoor(const GameDirectory& game, const std::string& terminal) {
+Door StartDoor(const GameDirectory& game, const DoorLaunch& launch) {
   Door door;
   door.pid = ::fork();
   if (door.pid == 0) {
-    if (terminal.empty()) {
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
-      ::dup2(null, 1);
+    // Without a terminal of its own, the door is started as a BBS does it: no console.
+    int console = launch.terminal;
+    if (console >= 0) {
+      ::setsid();  // the terminal is the door's own, as a host's pseudo-terminal is
+      ::ioctl(console, TIOCSCTTY, 0);
     } else {
-      const int console = ::open(terminal.c_str(), O_RDWR | O_NOCTTY);
-      if (console < 0) ::_exit(126);
-      for (int fd : {0, 1, 2}) ::dup2(console, fd);
-      ::setenv("LC_ALL", "C.UTF-8", 1);
+      console = ::open("/dev/null", O_RDWR);
     }
+    ::dup2(console, 0);
+    ::dup2(console, 1);
+    if (launch.terminal >= 0) ::dup2(console, 2);
+    if (launch.inherited >= 0) ::fcntl(launch.inherited, F_SETFD, 0);  // survives exec
+    for (const std::string& variable : launch.environment)
+      ::putenv(const_cast<char*>(variable.c_str()));
     if (::chdir(game.Path().c_str()) != 0) ::_exit(127);
     rlimit noCore{0, 0};  // a door that a test makes crash leaves no core file
     ::setrlimit(RLIMIT_CORE, &noCore);
-    ::execl(DoorBinary().c_str(), DoorBinary().c_str(), "1", static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(kDoor.c_str())};
+    for (const std::string& argument : launch.arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(kDoor.c_str(), argv.data());
     ::_exit(127);
   }
   door.pidFd = static_cast<int>(::syscall(SYS_pidfd_open, door.pid, 0));

@@ -16,7 +16,6 @@
 namespace {
 
 const std::string kEditor = std::string(TEVORAN_BINARY_DIR) + "/holewright";
-const std::string kDoor = std::string(TEVORAN_BINARY_DIR) + "/tevoran";
 
 constexpr int kPadCol = 10, kPadRow = 10;  // the pad's first cell; the ball starts one further
 constexpr int kCupCol = 20;                // on the pad's row, a wall of two cells behind it

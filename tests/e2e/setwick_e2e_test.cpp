@@ -15,7 +15,6 @@
 namespace {
 
 const std::string kSetwick = std::string(TEVORAN_BINARY_DIR) + "/setwick";
-const std::string kDoor = std::string(TEVORAN_BINARY_DIR) + "/tevoran";
 const std::string kEditor = std::string(TEVORAN_BINARY_DIR) + "/holewright";
 
 // The cursor as "col,row", 1-based.

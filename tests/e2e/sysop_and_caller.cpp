@@ -1,5 +1,8 @@
 #include "tests/e2e/sysop_and_caller.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,6 +25,7 @@ SysopAndCaller::SysopAndCaller(const GameDirectory& game) : game_(game), caller_
 
 SysopAndCaller::~SysopAndCaller() {
   if (door_.pidFd >= 0) WaitForStatus(door_, 0);
+  if (terminal_ >= 0) ::close(terminal_);
 }
 
 bool SysopAndCaller::Start() {
@@ -29,8 +33,9 @@ bool SysopAndCaller::Start() {
   // The window's own program only holds it open; the door is started on its terminal.
   if (!sysop_.Start("tmux wait-for " + sysop_.NewChannel("hold"))) return false;
   const std::string terminal = sysop_.Query("#{pane_tty}");
-  if (terminal.empty()) return false;
-  door_ = StartDoor(game_, terminal);
+  terminal_ = terminal.empty() ? -1 : ::open(terminal.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal_ < 0) return false;
+  door_ = StartDoor(game_, DoorLaunch{.terminal = terminal_, .environment = {"LC_ALL=C.UTF-8"}});
   return door_.pid > 0;
 }
 

@@ -52,6 +52,7 @@ class SysopAndCaller {
   CallerLine caller_;
   VtScreen callerScreen_;
   std::size_t fed_ = 0;
+  int terminal_ = -1;  // the sysop's window's terminal, the door's console
   Door door_;
   int keyWaits_ = 0;
   bool ended_ = false;
