@@ -3,6 +3,8 @@
 // terminal shows.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/e2e/caller_script.h"
@@ -43,6 +45,45 @@ TEST(SysopAndCallerScreens, AWholeRoundOfTheDemoCourseLooksTheSameOnBoth) {
   EXPECT_FALSE(game.Has("tevoran.log"));  // no carrier loss on the way
   // The round is in the record file under the caller's name.
   EXPECT_NE(game.Read("Course1.dat").find("Rita Remote"), std::string::npos);
+}
+
+// With --utf8 the caller's terminal reads UTF-8: the demo course's slopes and its tunnel, whose
+// glyphs are control bytes in code page 437, must still show on his screen as on the sysop's.
+// The course is those two holes; it has no hole 3, so the door ends after them.
+TEST(SysopAndCallerScreens, SlopesAndATunnelLookTheSameToAUtf8Caller) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
+  GameDirectory game("tevoran-caller-utf8");
+  const std::string courses = std::string(TEVORAN_SOURCE_DIR) + "/courses/";
+  const struct {
+    const char* from;
+    const char* to;
+    const char* header;
+  } holes[] = {{"course1.004", "course1.001", "Hills And Tunnel:1:1:3\r\n"},
+               {"course1.006", "course1.002", "Hills And Tunnel:1:2:3\r\n"}};
+  for (const auto& hole : holes) {
+    std::ifstream in(courses + hole.from, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    game.Write(hole.to, hole.header + bytes.substr(bytes.find('\n') + 1));
+  }
+  game.Write("Course1.dat", "Hills And Tunnel\r\n");
+  WriteRemoteCaller(game, "Ulla", "Utf");
+
+  SysopAndCaller door(game, {"--utf8"});
+  ASSERT_TRUE(door.Start());
+  door.AtKeyWait("main menu");
+  door.Press("p");
+  door.AtKeyWait("course selection");
+  door.Press("1");
+  const RoundPlayed round = PlayRound(door, 2);
+  EXPECT_FALSE(round.failed);
+  EXPECT_TRUE(round.ended);
+  EXPECT_EQ(round.holes, 2);
+  EXPECT_EQ(door.ExitStatus(), 0);
+  // The glyphs came as UTF-8, never as code page 437 bytes.
+  for (const char* glyph : {"►", "◄", "▲", "▼", "§"})
+    EXPECT_GT(door.Caller().Count(glyph), 0) << glyph;
+  EXPECT_EQ(door.Caller().Received().find('\x10'), std::string::npos);
+  EXPECT_EQ(door.Caller().Received().find('\x15'), std::string::npos);
 }
 
 }  // namespace

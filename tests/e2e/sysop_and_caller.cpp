@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string_view>
+#include <utility>
 
 #include "tests/harness/game_directory.h"
 
@@ -19,7 +21,13 @@ constexpr int kCatchUpSeconds = 5;
 
 }  // namespace
 
-SysopAndCaller::SysopAndCaller(const GameDirectory& game) : game_(game), caller_(game) {
+SysopAndCaller::SysopAndCaller(const GameDirectory& game, std::vector<std::string> arguments)
+    : game_(game),
+      arguments_(std::move(arguments)),
+      caller_(game),
+      callerScreen_(std::find(arguments_.begin(), arguments_.end(), "--utf8") != arguments_.end()
+                        ? VtScreen::Encoding::kUtf8
+                        : VtScreen::Encoding::kCp437) {
   caller_.HoldDoorSide();
 }
 
@@ -35,7 +43,9 @@ bool SysopAndCaller::Start() {
   const std::string terminal = sysop_.Query("#{pane_tty}");
   terminal_ = terminal.empty() ? -1 : ::open(terminal.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (terminal_ < 0) return false;
-  door_ = StartDoor(game_, DoorLaunch{.terminal = terminal_, .environment = {"LC_ALL=C.UTF-8"}});
+  DoorLaunch launch{.terminal = terminal_, .environment = {"LC_ALL=C.UTF-8"}};
+  launch.arguments.insert(launch.arguments.end(), arguments_.begin(), arguments_.end());
+  door_ = StartDoor(game_, launch);
   return door_.pid > 0;
 }
 

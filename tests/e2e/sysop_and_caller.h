@@ -9,6 +9,7 @@
 //   door.AtKeyWait("main menu");        // fails the test with every differing cell
 //   door.Press("p");
 #include <string>
+#include <vector>
 
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/tmux_util.h"
@@ -18,7 +19,9 @@ class GameDirectory;
 
 class SysopAndCaller {
  public:
-  explicit SysopAndCaller(const GameDirectory& game);
+  // `arguments` follow the node number on the door's command line; "--utf8" makes the caller's
+  // terminal read UTF-8.
+  explicit SysopAndCaller(const GameDirectory& game, std::vector<std::string> arguments = {});
   ~SysopAndCaller();  // a door still running is killed
   SysopAndCaller(const SysopAndCaller&) = delete;
   SysopAndCaller& operator=(const SysopAndCaller&) = delete;
@@ -48,6 +51,7 @@ class SysopAndCaller {
   void FeedCallerScreen();
 
   const GameDirectory& game_;
+  std::vector<std::string> arguments_;
   TmuxSession sysop_;
   CallerLine caller_;
   VtScreen callerScreen_;
