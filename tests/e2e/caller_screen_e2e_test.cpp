@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/caller_script.h"
 #include "tests/e2e/sysop_and_caller.h"
@@ -47,12 +48,9 @@ TEST(SysopAndCallerScreens, AWholeRoundOfTheDemoCourseLooksTheSameOnBoth) {
   EXPECT_NE(game.Read("Course1.dat").find("Rita Remote"), std::string::npos);
 }
 
-// With --utf8 the caller's terminal reads UTF-8: the demo course's slopes and its tunnel, whose
-// glyphs are control bytes in code page 437, must still show on his screen as on the sysop's.
-// The course is those two holes; it has no hole 3, so the door ends after them.
-TEST(SysopAndCallerScreens, SlopesAndATunnelLookTheSameToAUtf8Caller) {
-  if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
-  GameDirectory game("tevoran-caller-utf8");
+// The demo course's hills and its tunnel (holes 4 and 6) as a course of two holes; it has no
+// hole 3, so the door ends after them.
+void WriteHillsAndTunnel(const GameDirectory& game) {
   const std::string courses = std::string(TEVORAN_SOURCE_DIR) + "/courses/";
   const struct {
     const char* from;
@@ -66,24 +64,54 @@ TEST(SysopAndCallerScreens, SlopesAndATunnelLookTheSameToAUtf8Caller) {
     game.Write(hole.to, hole.header + bytes.substr(bytes.find('\n') + 1));
   }
   game.Write("Course1.dat", "Hills And Tunnel\r\n");
-  WriteRemoteCaller(game, "Ulla", "Utf");
+}
 
-  SysopAndCaller door(game, {"--utf8"});
+// Both holes from the main menu to the missing hole's end.
+void PlayHillsAndTunnel(SysopAndCaller& door, const std::vector<Detour>& detours = {}) {
   ASSERT_TRUE(door.Start());
   door.AtKeyWait("main menu");
   door.Press("p");
   door.AtKeyWait("course selection");
   door.Press("1");
-  const RoundPlayed round = PlayRound(door, 2);
+  const RoundPlayed round = PlayRound(door, 2, detours);
   EXPECT_FALSE(round.failed);
   EXPECT_TRUE(round.ended);
   EXPECT_EQ(round.holes, 2);
   EXPECT_EQ(door.ExitStatus(), 0);
+}
+
+// With --utf8 the caller's terminal reads UTF-8: the hills and the tunnel, whose glyphs are
+// control bytes in code page 437, must still show on his screen as on the sysop's.
+TEST(SysopAndCallerScreens, HillsAndATunnelLookTheSameToAUtf8Caller) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
+  GameDirectory game("tevoran-caller-utf8");
+  WriteHillsAndTunnel(game);
+  WriteRemoteCaller(game, "Ulla", "Utf");
+  SysopAndCaller door(game, {"--utf8"});
+  ASSERT_NO_FATAL_FAILURE(PlayHillsAndTunnel(door));
   // The glyphs came as UTF-8, never as code page 437 bytes.
   for (const char* glyph : {"►", "◄", "▲", "▼", "§"})
     EXPECT_GT(door.Caller().Count(glyph), 0) << glyph;
   EXPECT_EQ(door.Caller().Received().find('\x10'), std::string::npos);
   EXPECT_EQ(door.Caller().Received().find('\x15'), std::string::npos);
+}
+
+// A caller on a telnet socket handed over in DOOR32.SYS: the same two screens, with his 0xFF
+// doubled as telnet wants it and his Enter as CR NUL on the way.
+TEST(SysopAndCallerScreens, HillsAndATunnelLookTheSameToATelnetCaller) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
+  GameDirectory game("tevoran-caller-telnet");
+  WriteHillsAndTunnel(game);
+  WriteScriptDelays(game);
+  SysopAndCaller door(game, {}, SysopAndCaller::Line::kTelnet);
+  game.Write("tevoran1.cfg", "COM1\r\nNO\r\n9 door32.sys\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\n"
+                             "Telnet BBS\r\n");
+  game.Write("door32.sys", "2\r\n" + std::to_string(door.DoorEnd()) +
+                               "\r\n9600\r\nTelnet BBS\r\n7\r\nTess Telnet\r\ntess\r\n100\r\n"
+                               "60\r\n1\r\n1\r\n");
+  ASSERT_NO_FATAL_FAILURE(
+      PlayHillsAndTunnel(door, {{1, {"\xff\xff", std::string("\r\0", 2), "s", "\r"}}}));
+  EXPECT_EQ(door.Caller().Count("Tevoran ScoreCard"), 1);
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ void WriteRemoteCaller(const GameDirectory& game, const std::string& firstName,
   game.Write("tevoran1.cfg", "COM1\r\nNO\r\n1 DORINFO1.DEF\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\n"
                              "Two Screens BBS\r\n");
   WriteRemoteDropFile(game, firstName, lastName);
+  WriteScriptDelays(game);
+}
+
+void WriteScriptDelays(const GameDirectory& game) {
   const std::string nine = "0," + std::to_string(kScriptBarDelayMs) + "\r\n";
   game.Write("delay.dat", "50,80\r\n2,15\r\n15,65\r\n" + nine + "50,90\r\n45,85\r\n45,85\r\n"
                           "45,85\r\n");

@@ -10,8 +10,9 @@ class SysopAndCaller;
 // A DORINFO1.DEF for a caller on COM1 at 9600 baud.
 void WriteRemoteDropFile(const GameDirectory& game, const std::string& firstName,
                          const std::string& lastName);
-// Node 1 for that caller: tevoran1.cfg, the drop file, and a delay.dat whose 9600 line has the
-// script's bar pause.
+// A delay.dat whose 9600 line has the script's bar pause.
+void WriteScriptDelays(const GameDirectory& game);
+// Node 1 for that caller: tevoran1.cfg, the drop file, and the script's delay.dat.
 void WriteRemoteCaller(const GameDirectory& game, const std::string& firstName,
                        const std::string& lastName);
 

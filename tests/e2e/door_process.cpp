@@ -66,6 +66,11 @@ std::size_t CallerEnd::Drain(int ms) {
   }
 }
 
+bool CallerEnd::KeysTaken() const {
+  int unread = 0;
+  return doorEnd_ >= 0 && ::ioctl(doorEnd_, FIONREAD, &unread) == 0 && unread == 0;
+}
+
 int CallerEnd::Count(const std::string& text) const {
   int count = 0;
   for (std::size_t at = received_.find(text); at != std::string::npos;
@@ -205,7 +210,7 @@ Blocked Look(pid_t pid) {
 
 }  // namespace
 
-bool WaitForKeyWait(const Door& door, CallerLine& caller, int seconds) {
+bool WaitForKeyWait(const Door& door, CallerEnd& caller, int seconds) {
   constexpr int kLookMs = 10;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < deadline) {

@@ -34,9 +34,15 @@ class CallerEnd {
   int Count(const std::string& text) const;
   void Send(const std::string& bytes);
   int Fd() const { return fd_; }
+  // The door's end of a socket as the test keeps it too (as a host does), so that KeysTaken can
+  // look at it.
+  void WatchDoorEnd(int doorEnd) { doorEnd_ = doorEnd; }
+  // True when the door has read everything sent to it: nothing is left unread at its end.
+  virtual bool KeysTaken() const;
 
  protected:
   int fd_ = -1;
+  int doorEnd_ = -1;
   std::string received_;
 };
 
@@ -56,7 +62,7 @@ class CallerLine : public CallerEnd {
   // The door's side of the line is in raw mode, so it no longer echoes.
   bool InRawMode() const;
   // True when the door has read everything sent to it (needs HoldDoorSide).
-  bool KeysTaken() const;
+  bool KeysTaken() const override;
 
  private:
   int doorSide_ = -1;
@@ -85,8 +91,8 @@ int WaitForStatus(Door& door, int seconds = 20);
 int WaitForExit(Door& door, int seconds = 20);
 
 // Waits until the door, started on a terminal, sits in a key wait with all its output read from
-// the caller's line (which must hold the door's side): everything sent has been taken, the
+// the caller's end (whose KeysTaken must be able to look): everything sent has been taken, the
 // door is blocked in a poll() that watches its console for keys (only a key wait does; its
 // pauses watch the line alone), and it stays blocked there, with nothing more arriving, while
 // the line is read to its end. False when the door ends or the deadline passes first.
-bool WaitForKeyWait(const Door& door, CallerLine& caller, int seconds = 20);
+bool WaitForKeyWait(const Door& door, CallerEnd& caller, int seconds = 20);

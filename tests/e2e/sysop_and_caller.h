@@ -8,7 +8,9 @@
 //   ASSERT_TRUE(door.Start());
 //   door.AtKeyWait("main menu");        // fails the test with every differing cell
 //   door.Press("p");
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/door_process.h"
@@ -19,9 +21,14 @@ class GameDirectory;
 
 class SysopAndCaller {
  public:
+  // The caller's line: a pseudo-terminal linked as COM1, or a telnet socket whose door end the
+  // door inherits (DoorEnd() is its number, for DOOR32.SYS).
+  enum class Line { kCom1, kTelnet };
+
   // `arguments` follow the node number on the door's command line; "--utf8" makes the caller's
   // terminal read UTF-8.
-  explicit SysopAndCaller(const GameDirectory& game, std::vector<std::string> arguments = {});
+  explicit SysopAndCaller(const GameDirectory& game, std::vector<std::string> arguments = {},
+                          Line line = Line::kCom1);
   ~SysopAndCaller();  // a door still running is killed
   SysopAndCaller(const SysopAndCaller&) = delete;
   SysopAndCaller& operator=(const SysopAndCaller&) = delete;
@@ -41,23 +48,28 @@ class SysopAndCaller {
 
   // The caller's screen as the emulator has it so far.
   const VtScreen& CallerScreen() const { return callerScreen_; }
-  CallerLine& Caller() { return caller_; }
+  CallerEnd& Caller() { return *caller_; }
+  int DoorEnd() const { return doorEnd_; }
   // The sysop's window, for his keys (tmux delivers them later than SendKeys returns: wait for
   // what they do on the caller's line before the next key wait).
   TmuxSession& Sysop() { return sysop_; }
-  int KeyWaits() const { return keyWaits_; }
 
  private:
   void FeedCallerScreen();
+  // What the caller's terminal gets of the bytes received: on telnet, without the telnet
+  // commands, an IAC IAC as one 0xFF.
+  std::string TerminalBytes(std::string_view received);
 
   const GameDirectory& game_;
   std::vector<std::string> arguments_;
   TmuxSession sysop_;
-  CallerLine caller_;
+  Line line_;
+  std::unique_ptr<CallerEnd> caller_;
+  int doorEnd_ = -1;  // telnet: the door's end of the socket, kept as a host keeps it
   VtScreen callerScreen_;
   std::size_t fed_ = 0;
+  int telnetState_ = 0;  // how far into a telnet command the received bytes have stopped
   int terminal_ = -1;  // the sysop's window's terminal, the door's console
   Door door_;
-  int keyWaits_ = 0;
   bool ended_ = false;
 };
