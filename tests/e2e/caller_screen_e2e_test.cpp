@@ -81,14 +81,15 @@ void PlayHillsAndTunnel(SysopAndCaller& door, const std::vector<Detour>& detours
 }
 
 // With --utf8 the caller's terminal reads UTF-8: the hills and the tunnel, whose glyphs are
-// control bytes in code page 437, must still show on his screen as on the sysop's.
+// control bytes in code page 437, must still show on his screen as on the sysop's. He types
+// UTF-8 too (an é and a ► that aiming does not know).
 TEST(SysopAndCallerScreens, HillsAndATunnelLookTheSameToAUtf8Caller) {
   if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
   GameDirectory game("tevoran-caller-utf8");
   WriteHillsAndTunnel(game);
   WriteRemoteCaller(game, "Ulla", "Utf");
   SysopAndCaller door(game, {"--utf8"});
-  ASSERT_NO_FATAL_FAILURE(PlayHillsAndTunnel(door));
+  ASSERT_NO_FATAL_FAILURE(PlayHillsAndTunnel(door, {{1, {"\xc3\xa9", "\xe2\x96\xba"}}}));
   // The glyphs came as UTF-8, never as code page 437 bytes.
   for (const char* glyph : {"►", "◄", "▲", "▼", "§"})
     EXPECT_GT(door.Caller().Count(glyph), 0) << glyph;
@@ -97,7 +98,7 @@ TEST(SysopAndCallerScreens, HillsAndATunnelLookTheSameToAUtf8Caller) {
 }
 
 // A caller on a telnet socket handed over in DOOR32.SYS: the same two screens, with his 0xFF
-// doubled as telnet wants it and his Enter as CR NUL on the way.
+// doubled as telnet wants it, his Enter as CR NUL and a telnet request on the way.
 TEST(SysopAndCallerScreens, HillsAndATunnelLookTheSameToATelnetCaller) {
   if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
   GameDirectory game("tevoran-caller-telnet");
@@ -109,9 +110,11 @@ TEST(SysopAndCallerScreens, HillsAndATunnelLookTheSameToATelnetCaller) {
   game.Write("door32.sys", "2\r\n" + std::to_string(door.DoorEnd()) +
                                "\r\n9600\r\nTelnet BBS\r\n7\r\nTess Telnet\r\ntess\r\n100\r\n"
                                "60\r\n1\r\n1\r\n");
-  ASSERT_NO_FATAL_FAILURE(
-      PlayHillsAndTunnel(door, {{1, {"\xff\xff", std::string("\r\0", 2), "s", "\r"}}}));
+  // Also a terminal-type request, which the door refuses: the refusal is no text on the screen.
+  ASSERT_NO_FATAL_FAILURE(PlayHillsAndTunnel(
+      door, {{1, {"\xff\xff", std::string("\r\0", 2), "\xff\xfd\x18", "s", "\r"}}}));
   EXPECT_EQ(door.Caller().Count("Tevoran ScoreCard"), 1);
+  EXPECT_EQ(door.Caller().Count("\xff\xfc\x18"), 1);
 }
 
 }  // namespace
