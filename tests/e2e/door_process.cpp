@@ -182,19 +182,23 @@ struct Blocked {
   bool operator==(const Blocked&) const = default;
 };
 
-// The poll() array of a door blocked in poll() or ppoll(), read from its memory.
-std::vector<pollfd> PollArray(pid_t pid) {
+// Whether a door blocked in poll() or ppoll() watches its console for input: read from the
+// poll array in its memory, or, where the kernel does not let that be read, judged by the
+// array's length (the key wait watches the console and the line, a pause the line alone).
+bool WatchesConsole(pid_t pid) {
   std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
   long number = -1;
   std::string address, count;
   if (!(call >> number >> address >> count) || (number != SYS_poll && number != SYS_ppoll))
-    return {};
+    return false;
   std::vector<pollfd> watched(std::min(std::stoul(count, nullptr, 16), 16ul));
   iovec local{watched.data(), watched.size() * sizeof(pollfd)};
   iovec remote{reinterpret_cast<void*>(std::stoul(address, nullptr, 16)), local.iov_len};
   if (::process_vm_readv(pid, &local, 1, &remote, 1, 0) != static_cast<ssize_t>(local.iov_len))
-    return {};
-  return watched;
+    return watched.size() >= 2;
+  return std::any_of(watched.begin(), watched.end(), [](const pollfd& entry) {
+    return entry.fd == STDIN_FILENO && (entry.events & POLLIN) != 0;
+  });
 }
 
 Blocked Look(pid_t pid) {
@@ -203,8 +207,7 @@ Blocked Look(pid_t pid) {
   for (std::string line; std::getline(status, line);)
     if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
       blocked.switches = std::stol(line.substr(line.find(':') + 1));
-  for (const pollfd& watched : PollArray(pid))
-    if (watched.fd == STDIN_FILENO && (watched.events & POLLIN) != 0) blocked.watchesConsole = true;
+  blocked.watchesConsole = WatchesConsole(pid);
   return blocked;
 }
 
