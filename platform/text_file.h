@@ -102,6 +102,19 @@ std::vector<std::string> FindFiles(std::string_view directory, std::string_view 
 
 bool FileExists(std::string_view path);
 
+// For tests: the files of this layer's procedures under `Directory` (every file when it is
+// empty) behave as on a disk that fails writes, with the error the kernel gives there:
+//   ENOSPC, a full disk: files can still be made, but only BytesLeft more bytes can be written
+//     into them; the write that reaches the limit writes what fits, every later one fails.
+//   EROFS, a read-only disk: no file can be made, opened for writing, renamed or removed.
+// An Error of 0 gives the disk back as it is.
+struct DiskFault {
+  int Error = 0;
+  std::string Directory;
+  std::size_t BytesLeft = 0;
+};
+void SetDiskFault(const DiskFault& fault);
+
 // `line` and a line end on the program's standard error, for whoever started it: a BBS that
 // gives the program no terminal keeps it in its log. Left out when standard error is the
 // terminal the local screen is drawn on, whose picture it would break.

@@ -11,6 +11,7 @@
 #include "golf/hole_display.h"
 #include "golf/round.h"
 #include "golf/stroke_play.h"
+#include "platform/text_file.h"
 #include "records/boards.h"
 #include "records/record_file.h"
 #include "records/scorecard.h"
@@ -24,6 +25,7 @@
 
 void ResetAllState() {
   ExitProc = nullptr;
+  SetDiskFault({});
   LocalScreen().Reset();
   UseUartHardware(nullptr);
   ResetSerialPort();
