@@ -25,7 +25,6 @@
 
 void ResetAllState() {
   ExitProc = nullptr;
-  SetDiskFault({});
   LocalScreen().Reset();
   UseUartHardware(nullptr);
   ResetSerialPort();
@@ -59,6 +58,7 @@ ProgramSession::ProgramSession(std::string programName)
 
 ProgramSession::~ProgramSession() {
   ResetAllState();  // nothing of this run may leak into the next
+  SetDiskFault({});  // the disk a test made faulty, like the files on it
   InstallPlatform(previousPlatform_);
 }
 
