@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tests/harness/game_directory.h"
@@ -39,27 +41,38 @@ class CallerLine {
   }
   // The test keeps the door's side open as well, so that its settings outlive the door.
   void HoldDoorSide() { doorSide_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC); }
-  // The settings of the door's side (the master shows the slave's).
+  // The settings of the door's side (the master shows the slave's). After a hang-up the line
+  // has none: the kernel answers every request on it with EIO.
   termios DoorSideSettings() const {
     termios settings{};
     ::tcgetattr(master_, &settings);
     return settings;
   }
+  bool HungUp() const { return master_ < 0; }
   // Reads until `text` has arrived or the deadline passes; everything read stays in Received().
   bool ReadUntil(const std::string& text, int seconds = 20) {
     return ReadUntilSeen(text, 1, seconds);
   }
   // The same, until `text` has arrived `times` times in all.
   bool ReadUntilSeen(const std::string& text, int times, int seconds = 20) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (Count(text) < times) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+    return ReadUntil([&] { return Count(text) >= times; },
+                     std::chrono::steady_clock::now() + std::chrono::seconds(seconds));
+  }
+  // Reads until `done()` holds (true), or until `deadline` passes or the line closes (false),
+  // never past `byteLimit` bytes in all: the rest stays unread on the line.
+  bool ReadUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline,
+                 std::size_t byteLimit = std::string::npos) {
+    while (!done()) {
+      if (received_.size() >= byteLimit) return false;
+      // Rounded up, so that the wait does not end short of the deadline.
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(
           deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
       pollfd ready{master_, POLLIN, 0};
       if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
       char buffer[4096];
-      ssize_t got = ::read(master_, buffer, sizeof buffer);
+      const std::size_t wanted = std::min(sizeof buffer, byteLimit - received_.size());
+      ssize_t got = ::read(master_, buffer, wanted);
       if (got <= 0) return false;
       received_.append(buffer, static_cast<std::size_t>(got));
     }
