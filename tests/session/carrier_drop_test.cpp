@@ -42,8 +42,12 @@ struct GameRun {
   std::size_t bytesSent = 0;
 };
 
-// The game, with the carrier dropped once `dropAtByte` bytes have left for the caller.
-GameRun PlayGame(int64_t dropAtByte) {
+// How long one wait of the UART for room takes, as the real one's blocking poll() does.
+constexpr int64_t kUartWaitMs = 50;
+
+// The game, with the carrier dropped once `dropAtByte` bytes have left for the caller; with
+// `ctsToo`, the modem drops CTS with it and takes no more bytes.
+GameRun PlayGame(int64_t dropAtByte, bool ctsToo = false) {
   DoorSession door;
   door.SetClock(20, 0);
   door.RemoteCaller("Ann", "Smith");
@@ -56,6 +60,7 @@ GameRun PlayGame(int64_t dropAtByte) {
 
   GameRun run;
   SimUart& uart = door.Platform().Uart();
+  uart.OnIdle = [&] { door.Platform().Advance(kUartWaitMs); };
   std::size_t callerOnly = 0;  // bytes sent that the console stream does not have
   uart.OnTransmit = [&] {
     const std::size_t sent = uart.Sent().size();
@@ -72,6 +77,7 @@ GameRun PlayGame(int64_t dropAtByte) {
     } else if (static_cast<int64_t>(sent) == dropAtByte && run.droppedAtMs < 0) {
       run.droppedAtMs = door.Platform().MonotonicMs();
       uart.SetCarrier(false);
+      if (ctsToo) uart.SetCts(false);
     }
   };
   door.Caller("P").Caller("1");
@@ -80,6 +86,7 @@ GameRun PlayGame(int64_t dropAtByte) {
   door.Caller("Q").Caller("Y");
   run.result = door.Run();
   uart.OnTransmit = nullptr;
+  uart.OnIdle = nullptr;
   run.endedAtMs = door.Platform().MonotonicMs();
   run.records = door.ReadFile("Course1.dat");
   run.ansiBulletin = door.ReadFile("VuZori.ans");
@@ -93,7 +100,17 @@ GameRun PlayGame(int64_t dropAtByte) {
   return run;
 }
 
-TEST(CarrierDrop, AtEveryOutputTheCallIsLoggedOnceAndTheFilesAreOldOrNew) {
+// Where in each output the line goes.
+struct DropPoint {
+  const char* name;
+  bool atFirstByte;  // else as the output's last byte leaves
+  bool ctsToo;       // a modem that drops CTS with the carrier
+};
+void PrintTo(const DropPoint& point, std::ostream* out) { *out << point.name; }
+
+class CarrierDrop : public ::testing::TestWithParam<DropPoint> {};
+
+TEST_P(CarrierDrop, AtEveryOutputTheCallIsLoggedOnceAndTheFilesAreOldOrNew) {
   const GameRun whole = PlayGame(kNoDrop);
   ASSERT_TRUE(whole.result.ended);
   ASSERT_EQ(whole.result.exitCode, 0);
@@ -107,7 +124,9 @@ TEST(CarrierDrop, AtEveryOutputTheCallIsLoggedOnceAndTheFilesAreOldOrNew) {
   for (std::size_t k = 0; k < whole.outputEnds.size() && !::testing::Test::HasFailure(); ++k) {
     SCOPED_TRACE("carrier dropped after output " + std::to_string(k + 1) + " of " +
                  std::to_string(whole.outputEnds.size()));
-    const GameRun run = PlayGame(static_cast<int64_t>(whole.outputEnds[k]));
+    const std::size_t start = k == 0 ? 0 : whole.outputEnds[k - 1];
+    const std::size_t dropAt = GetParam().atFirstByte ? start + 1 : whole.outputEnds[k];
+    const GameRun run = PlayGame(static_cast<int64_t>(dropAt), GetParam().ctsToo);
     ASSERT_GE(run.droppedAtMs, 0);
     EXPECT_TRUE(run.result.ended);
     EXPECT_EQ(run.result.exitCode, 0);
@@ -115,7 +134,8 @@ TEST(CarrierDrop, AtEveryOutputTheCallIsLoggedOnceAndTheFilesAreOldOrNew) {
     ASSERT_EQ(run.log.substr(0, kOldLog.size()), kOldLog);
     const std::string appended = run.log.substr(kOldLog.size());
     if (k + 1 == whole.outputEnds.size()) {
-      // The farewell's last clear: the caller had quit, and nothing was left to send.
+      // The farewell's last clear, four bytes that fit the transmit ring: the caller had quit,
+      // and nothing was left to send.
       EXPECT_EQ(appended, "");
     } else {
       EXPECT_TRUE(std::regex_match(appended, kCarrierRecord)) << appended;
@@ -132,5 +152,11 @@ TEST(CarrierDrop, AtEveryOutputTheCallIsLoggedOnceAndTheFilesAreOldOrNew) {
     EXPECT_TRUE(run.leftovers.empty()) << run.leftovers.front();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    OfTheLine, CarrierDrop,
+    ::testing::Values(DropPoint{"AfterTheLastByte", false, false},
+                      DropPoint{"AtTheFirstByteWithCts", true, true}),
+    [](const ::testing::TestParamInfo<DropPoint>& info) { return std::string(info.param.name); });
 
 }  // namespace
