@@ -234,15 +234,23 @@ TEST(CallEnd, TheCarrierDroppedAtASampleOfOutputPoints) {
     ASSERT_EQ(whole.game.Read("Course1.dat"), kNewRecords);
     roundBytes = whole.caller->Received().size();
   }
+  // The strokes roll a little differently from run to run, and so does the round's length: the
+  // last points of the sample stay short of its end.
   std::mt19937 random = SeededRandom(0);
-  std::uniform_int_distribution<std::size_t> point(1, roundBytes - 1);
+  std::uniform_int_distribution<std::size_t> point(1, roundBytes * 98 / 100);
   for (int run = 0; run < Runs(4) && !::testing::Test::HasFailure(); ++run) {
     const std::size_t dropAt = point(random);
-    SCOPED_TRACE("carrier dropped after byte " + std::to_string(dropAt) + " of " +
+    SCOPED_TRACE("carrier dropped after byte " + std::to_string(dropAt) + " of about " +
                  std::to_string(roundBytes));
     RoundOnTheLine drop;
     ASSERT_TRUE(drop.Start());
-    ASSERT_EQ(PlayRound(*drop.caller, {.afterBytes = dropAt}), Played::kStopped);
+    const Played played = PlayRound(*drop.caller, {.afterBytes = dropAt});
+    ASSERT_NE(played, Played::kStuck);
+    if (played == Played::kWhole) {  // a round shorter than this one's point
+      EXPECT_EQ(drop.ExitWithin(5000), 0);
+      drop.ExpectEverythingWhole(false);
+      continue;
+    }
     const Clock::time_point hungUp = Clock::now();
     drop.caller->HangUp();
     EXPECT_EQ(drop.ExitWithin(1000), 0);
