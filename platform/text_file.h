@@ -77,7 +77,9 @@ class TextFileWriter {
 void RemoveLeftoverTemporaries(std::string_view path, int minAgeSeconds);
 
 // Appends bytes at the end of a file (created when missing) with one write, so that records of
-// several nodes never interleave. False when the file cannot be opened or written.
+// several nodes never interleave. False when the file cannot be opened or written; the part of
+// the bytes a full disk took before the write failed comes off again, so that the file is left
+// as it was rather than ending in half a record.
 bool AppendToFile(std::string_view path, std::string_view bytes);
 
 // An exclusive lock between processes, held from Acquire until destruction. The lock lives on a
