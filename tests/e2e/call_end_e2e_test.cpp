@@ -145,12 +145,21 @@ class RoundOnTheLine {
       ended_ = tmux_->NewChannel("ended");
       const std::string door = "sh -c 'echo $$ > door.pid; exec " + kDoor + " 1'";
       if (!tmux_->Start("cd " + game.Path() + " && stty -g > tty-before; " + door +
-                        "; echo $? > exit-code; stty -g > tty-after; tmux wait-for -S " + ended_))
+                        "; echo $? > exit-code; stty -g > tty-after; tmux wait-for -S " + ended_)) {
+        ADD_FAILURE() << "tmux did not start";
         return false;
+      }
     } else {
       child_ = StartDoor(game);
     }
-    if (!caller->ReadUntil("Please select")) return false;
+    if (!caller->ReadUntil("Please select")) {
+      std::string screen;
+      if (tmux_)
+        for (const std::string& row : tmux_->CaptureText()) screen += row + "\n";
+      ADD_FAILURE() << "no main menu for the caller: " << caller->Received().size()
+                    << " bytes; exit code file \"" << game.Read("exit-code") << "\"\n" << screen;
+      return false;
+    }
     if (tmux_) {
       pid_ = std::stoi(game.Read("door.pid"));
       pidFd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
