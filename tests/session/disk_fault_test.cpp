@@ -28,7 +28,7 @@ std::vector<std::string> Leftovers(const std::string& directory) {
   return names;
 }
 
-TEST(DiskFault, ARoundOnADiskThatTakesNoWritesGoesOnToTheScoreCardAndTheMenu) {
+TEST(FaultyDisk, ARoundThatCannotBeRecordedGoesOnToTheScoreCardAndTheMenu) {
   const struct {
     const char* name;
     int error;
