@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/platform.h"
@@ -68,16 +69,66 @@ std::string ReplacedFile(std::string_view path) {
   return std::string();
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
+// The disk fault tests set, its directory resolved through links.
+DiskFault diskFault;
+
+// Whether files at `path` are on the faulty disk of a test, failing with `error`.
+bool DiskFails(std::string_view path, int error) {
+  if (diskFault.Error != error) return false;
+  if (diskFault.Directory.empty()) return true;
+  char* real = ::realpath(DirectoryOf(path).c_str(), nullptr);
+  if (real == nullptr) return false;
+  const std::string directory = std::string(real) + "/";
+  std::free(real);
+  return directory.compare(0, diskFault.Directory.size(), diskFault.Directory) == 0;
+}
+
+// -1 with errno set, as a refused system call returns.
+int Refused(int error) {
+  errno = error;
+  return -1;
+}
+
+// One write(2) of `bytes` into the file at `path` (empty: not a file of the game directory).
+ssize_t WriteOnce(int fd, std::string_view bytes, std::string_view path) {
+  if (!path.empty() && DiskFails(path, ENOSPC)) {
+    if (diskFault.BytesLeft == 0) return Refused(ENOSPC);
+    bytes = bytes.substr(0, diskFault.BytesLeft);
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written > 0) diskFault.BytesLeft -= static_cast<std::size_t>(written);
+    return written;
+  }
+  return ::write(fd, bytes.data(), bytes.size());
+}
+
+// Every byte, or false at the first failure with `written` bytes in the file before it.
+bool WriteAll(int fd, std::string_view bytes, std::string_view path, std::size_t& written) {
+  written = 0;
+  while (written < bytes.size()) {
+    const ssize_t now = WriteOnce(fd, bytes.substr(written), path);
+    if (now < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+    written += static_cast<std::size_t>(now);
   }
   return true;
+}
+
+bool WriteAll(int fd, std::string_view bytes, std::string_view path = {}) {
+  std::size_t written = 0;
+  return WriteAll(fd, bytes, path, written);
+}
+
+// The calls that change a directory, refused where a test's disk is read-only.
+int OpenForWriting(const std::string& path, int flags) {
+  if (DiskFails(path, EROFS)) return Refused(EROFS);
+  return ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+}
+
+int RemoveFile(const std::string& path) {
+  if (DiskFails(path, EROFS)) return Refused(EROFS);
+  return ::unlink(path.c_str());
 }
 
 }  // namespace
@@ -173,7 +224,7 @@ TextFileWriter::~TextFileWriter() { Abandon(); }
 void TextFileWriter::Abandon() {
   if (fd_ >= 0) {
     ::close(fd_);
-    ::unlink(temporary_.c_str());
+    RemoveFile(temporary_);
   }
   fd_ = -1;
 }
@@ -188,7 +239,7 @@ bool TextFileWriter::Create(std::string_view path) {
     return false;
   }
   temporary_ = DirectoryOf(target_) + "/" + TemporaryPrefix(target_) + "XXXXXX";
-  fd_ = ::mkstemp(temporary_.data());
+  fd_ = DiskFails(temporary_, EROFS) ? Refused(EROFS) : ::mkstemp(temporary_.data());
   if (fd_ < 0) {
     failed_ = true;
     return false;
@@ -211,7 +262,7 @@ void TextFileWriter::Write(std::string_view text) {
   if (fd_ < 0) return;
   pending_.append(text);
   if (pending_.size() >= 8192) {
-    if (!WriteAll(fd_, pending_)) failed_ = true;
+    if (!WriteAll(fd_, pending_, temporary_)) failed_ = true;
     pending_.clear();
   }
 }
@@ -223,7 +274,7 @@ void TextFileWriter::WriteLine(std::string_view text) {
 
 bool TextFileWriter::Commit() {
   if (fd_ < 0) return false;
-  if (!WriteAll(fd_, pending_)) failed_ = true;
+  if (!WriteAll(fd_, pending_, temporary_)) failed_ = true;
   pending_.clear();
   if (::fsync(fd_) != 0) failed_ = true;
   if (failed_) {
@@ -232,8 +283,10 @@ bool TextFileWriter::Commit() {
   }
   ::close(fd_);
   fd_ = -1;
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    ::unlink(temporary_.c_str());
+  const int renamed = DiskFails(target_, EROFS) ? Refused(EROFS)
+                                                 : ::rename(temporary_.c_str(), target_.c_str());
+  if (renamed != 0) {
+    RemoveFile(temporary_);
     return false;
   }
   return true;
@@ -260,15 +313,25 @@ void RemoveLeftoverTemporaries(std::string_view path, int minAgeSeconds) {
     if (::lstat(leftover.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
     // With no age asked for, the clock is not consulted: a file written this very moment may
     // carry a time stamp a tick ahead of time().
-    if (minAgeSeconds <= 0 || now - info.st_mtime >= minAgeSeconds) ::unlink(leftover.c_str());
+    if (minAgeSeconds <= 0 || now - info.st_mtime >= minAgeSeconds) RemoveFile(leftover);
   }
 }
 
 bool AppendToFile(std::string_view path, std::string_view bytes) {
   std::string resolved = ResolvePath(path);
-  int fd = ::open(resolved.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  int fd = OpenForWriting(resolved, O_WRONLY | O_APPEND | O_CREAT);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes);
+  std::size_t written = 0;
+  const bool ok = WriteAll(fd, bytes, resolved, written);
+  if (!ok && written > 0) {
+    // Part of the bytes went in before the disk filled up: they come off again, so that the
+    // file never ends in half a record. Only while they are still its end: bytes another
+    // writer appended after them stay.
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    struct stat info {};
+    if (end >= 0 && ::fstat(fd, &info) == 0 && info.st_size == end)
+      ::ftruncate(fd, end - static_cast<off_t>(written));
+  }
   ::close(fd);
   return ok;
 }
@@ -280,7 +343,7 @@ FileLock::~FileLock() {
 bool FileLock::Acquire(std::string_view lockPath) {
   if (fd_ >= 0) return true;
   std::string path = ResolvePath(lockPath);
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  fd_ = OpenForWriting(path, O_RDWR | O_CREAT);
   if (fd_ < 0) return false;
   if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
   // Another node holds it. A request to end that came before this wait counts as one during
@@ -308,6 +371,14 @@ std::vector<std::string> FindFiles(std::string_view directory, std::string_view 
   }
   ::closedir(listing);
   return names;
+}
+
+void SetDiskFault(const DiskFault& fault) {
+  diskFault = fault;
+  if (fault.Directory.empty()) return;
+  char* real = ::realpath(fault.Directory.c_str(), nullptr);
+  diskFault.Directory = (real != nullptr ? std::string(real) : fault.Directory) + "/";
+  std::free(real);
 }
 
 void WriteErrorLine(std::string_view line) {

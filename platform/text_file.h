@@ -77,7 +77,9 @@ class TextFileWriter {
 void RemoveLeftoverTemporaries(std::string_view path, int minAgeSeconds);
 
 // Appends bytes at the end of a file (created when missing) with one write, so that records of
-// several nodes never interleave. False when the file cannot be opened or written.
+// several nodes never interleave. False when the file cannot be opened or written; the part of
+// the bytes a full disk took before the write failed comes off again, so that the file is left
+// as it was rather than ending in half a record.
 bool AppendToFile(std::string_view path, std::string_view bytes);
 
 // An exclusive lock between processes, held from Acquire until destruction. The lock lives on a
@@ -101,6 +103,19 @@ class FileLock {
 std::vector<std::string> FindFiles(std::string_view directory, std::string_view pattern);
 
 bool FileExists(std::string_view path);
+
+// For tests: the files of this layer's procedures under `Directory` (every file when it is
+// empty) behave as on a disk that fails writes, with the error the kernel gives there:
+//   ENOSPC, a full disk: files can still be made, but only BytesLeft more bytes can be written
+//     into them; the write that reaches the limit writes what fits, every later one fails.
+//   EROFS, a read-only disk: no file can be made, opened for writing, renamed or removed.
+// An Error of 0 gives the disk back as it is.
+struct DiskFault {
+  int Error = 0;
+  std::string Directory;
+  std::size_t BytesLeft = 0;
+};
+void SetDiskFault(const DiskFault& fault);
 
 // `line` and a line end on the program's standard error, for whoever started it: a BBS that
 // gives the program no terminal keeps it in its log. Left out when standard error is the

@@ -83,6 +83,9 @@ void SendText(std::string_view text) {
 }
 
 void WhileSendWaits() {
+  // A modem may drop CTS along with the carrier: the bytes then never leave, and the hang-up
+  // ends the wait at once rather than after the stall limit.
+  CheckCarrier();
   WatchLine();
   const int64_t stalledMs = MonotonicMs() - lineWatch.movedAtMs;
   if (stalledMs >= kStalledLineLimitMs) LogCarrierLoss();

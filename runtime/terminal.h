@@ -24,8 +24,8 @@ void GetKey();
 void GetKeyPlain();
 
 // Runs while a send waits for room on the caller's line (the serial driver's send-wait hook):
-// ends the call as a lost carrier when no byte has left for as long as the inactivity limit, or
-// when the caller's time runs out during the game meanwhile.
+// ends the call as a lost carrier when the carrier is gone, when no byte has left for as long as
+// the inactivity limit, or when the caller's time runs out during the game meanwhile.
 void WhileSendWaits();
 
 // Notes whether the caller's line moved since the look before (a byte left, or none waits):

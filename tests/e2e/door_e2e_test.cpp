@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,14 +22,6 @@
 #include "tests/harness/game_directory.h"
 
 namespace {
-
-// Node 1 with a DORINFO1.DEF for a caller at `speed` ("0" is a local login).
-void WriteCaller(const GameDirectory& game, const std::string& speed) {
-  game.Write("tevoran1.cfg", "COM1\r\nNO\r\n1 DORINFO1.DEF\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\n"
-                             "End To End BBS\r\n");
-  game.Write("DORINFO1.DEF", "E2E BBS\r\nSYS\r\nOP\r\nCOM1\r\n" + speed +
-                                 " BAUD,N,8,1\r\n0\r\nRita\r\nRemote\r\nTOWN\r\n1\r\n10\r\n60\r\n");
-}
 
 TEST(DoorInTmux, MenuRedrawAndQuit) {
   if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";

@@ -22,16 +22,31 @@ void CallerEnd::HangUp() {
   fd_ = -1;
 }
 
+void WriteCaller(const GameDirectory& game, const std::string& speed) {
+  game.Write("tevoran1.cfg", "COM1\r\nNO\r\n1 DORINFO1.DEF\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\n"
+                             "End To End BBS\r\n");
+  game.Write("DORINFO1.DEF", "E2E BBS\r\nSYS\r\nOP\r\nCOM1\r\n" + speed +
+                                 " BAUD,N,8,1\r\n0\r\nRita\r\nRemote\r\nTOWN\r\n1\r\n10\r\n60\r\n");
+}
+
 bool CallerEnd::ReadUntilSeen(const std::string& text, int times, int seconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (Count(text) < times) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+  return ReadUntil([&] { return Count(text) >= times; },
+                   std::chrono::steady_clock::now() + std::chrono::seconds(seconds));
+}
+
+bool CallerEnd::ReadUntil(const std::function<bool()>& done,
+                          std::chrono::steady_clock::time_point deadline, std::size_t byteLimit) {
+  while (!done()) {
+    if (received_.size() >= byteLimit) return false;
+    // Rounded up, so that the wait does not end short of the deadline.
+    auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd ready{fd_, POLLIN, 0};
     if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
     char buffer[4096];
-    ssize_t got = ::read(fd_, buffer, sizeof buffer);
+    const std::size_t wanted = std::min(sizeof buffer, byteLimit - received_.size());
+    ssize_t got = ::read(fd_, buffer, wanted);
     if (got <= 0) return false;
     received_.append(buffer, static_cast<std::size_t>(got));
   }

@@ -5,12 +5,17 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/harness/game_directory.h"
 
 inline const std::string kDoor = std::string(TEVORAN_BINARY_DIR) + "/tevoran";
+
+// Node 1 with a DORINFO1.DEF for a caller at `speed` ("0" is a local login), on COM1.
+void WriteCaller(const GameDirectory& game, const std::string& speed);
 
 // The caller's end of a line to the door: what the door sent, and the caller's keys.
 class CallerEnd {
@@ -21,10 +26,15 @@ class CallerEnd {
   CallerEnd& operator=(const CallerEnd&) = delete;
 
   void HangUp();
+  bool HungUp() const { return fd_ < 0; }
   // Reads until `text` has arrived or the deadline passes; everything read stays in Received().
   bool ReadUntil(const std::string& text, int seconds = 20) { return ReadUntilSeen(text, 1, seconds); }
   // The same, until `text` has arrived `times` times in all.
   bool ReadUntilSeen(const std::string& text, int times, int seconds = 20);
+  // Reads until `done()` holds (true), or until `deadline` passes or the line closes (false),
+  // never past `byteLimit` bytes in all: the rest stays unread on the line.
+  bool ReadUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline,
+                 std::size_t byteLimit = std::string::npos);
   // Reads until the door closes its end (true) or the deadline passes.
   bool ReadUntilClosed(int seconds = 20);
   // Waits up to `ms` for bytes, then reads all that have come; the number read (0 on a hang-up
@@ -57,7 +67,8 @@ class CallerLine : public CallerEnd {
   // The test keeps the door's side open as well, so that its settings outlive the door.
   void HoldDoorSide();
   int DoorSide() const { return doorSide_; }
-  // The settings of the door's side (the master shows the slave's).
+  // The settings of the door's side (the master shows the slave's). After a hang-up the line
+  // has none: the kernel answers every request on it with EIO.
   termios DoorSideSettings() const;
   // The door's side of the line is in raw mode, so it no longer echoes.
   bool InRawMode() const;

@@ -11,6 +11,7 @@
 #include "golf/hole_display.h"
 #include "golf/round.h"
 #include "golf/stroke_play.h"
+#include "platform/text_file.h"
 #include "records/boards.h"
 #include "records/record_file.h"
 #include "records/scorecard.h"
@@ -60,6 +61,7 @@ ProgramSession::ProgramSession(std::string programName)
 
 ProgramSession::~ProgramSession() {
   ResetAllState();  // nothing of this run may leak into the next
+  SetDiskFault({});  // the disk a test made faulty, like the files on it
   InstallPlatform(previousPlatform_);
 }
 

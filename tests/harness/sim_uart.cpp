@@ -35,6 +35,7 @@ uint8_t SimUart::In(uint16_t port) {
 void SimUart::Transmit(uint8_t byte) {
   sent_.push_back(static_cast<char>(byte));
   Changed();
+  if (OnTransmit) OnTransmit();
 }
 
 uint8_t SimUart::TakeReceived() {

@@ -47,6 +47,9 @@ class SimUart : public Uart8250 {
 
   // Runs at the start of every Idle(); a test uses it to let the modem raise CTS.
   std::function<void()> OnIdle;
+  // Runs after each byte the UART transmits (inside the program's interrupt handler); a test
+  // drops the carrier at a chosen byte here.
+  std::function<void()> OnTransmit;
   int IdleCount() const { return idleCount_; }
   // After this many Idle calls in a row with nothing changing, the wait counts as stuck.
   static constexpr int kStuckIdleLimit = 10000;

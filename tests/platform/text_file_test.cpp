@@ -2,6 +2,7 @@
 // that fail, replacement through symbolic links, and what killed writers leave behind.
 #include "platform/text_file.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -151,6 +152,48 @@ TEST(RemoveLeftoverTemporaries, OnlyTheFilesOwnAndOnlyOldEnough) {
   RemoveLeftoverTemporaries("VuZori.asc", 0);
   EXPECT_FALSE(game.Has("bbs/.real.asc.Q1w2E3"));
   EXPECT_TRUE(game.Has(".VuZori.asc.Q1w2E3"));
+}
+
+// A full or read-only disk: nothing written there replaces or extends a file by halves, and
+// nothing is left behind. Files elsewhere are written as ever.
+TEST(DiskFault, FailedWritesLeaveEveryFileAsItWas) {
+  const struct {
+    const char* name;
+    DiskFault fault;  // its directory filled in below
+    bool lockable;    // a full disk still makes the lock's empty file
+  } cases[] = {
+      {"full", {ENOSPC, "", 0}, true},
+      {"full while the record is appended", {ENOSPC, "", 30}, true},
+      {"read-only", {EROFS, "", 0}, false},
+  };
+  const std::string oldRecords = "Pines\r\nBob  30\r\n";
+  const std::string oldLog = "  Tevoran On-Line Game error checking  \r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameDirectory game("tevoran-textfile", GameDirectory::kMakeCurrent);
+    game.Write("disk/Course1.dat", oldRecords);
+    game.Write("disk/tevoran.log", oldLog);
+    DiskFault fault = c.fault;
+    fault.Directory = game.Path() + "/disk";
+    SetDiskFault(fault);
+
+    EXPECT_FALSE(AppendToFile("disk/tevoran.log", std::string(100, 'x')));
+    EXPECT_FALSE(Replace("disk/Course1.dat", "Pines\r\nAnn Smith  27"));
+    EXPECT_FALSE(Replace("disk/new.asc", "never"));
+    FileLock lock;
+    EXPECT_EQ(lock.Acquire("disk/Course1.lck"), c.lockable);
+    EXPECT_EQ(game.Read("disk/Course1.dat"), oldRecords);
+    EXPECT_EQ(game.Read("disk/tevoran.log"), oldLog);
+    std::vector<std::string> expected = {"Course1.dat", "tevoran.log"};
+    if (c.lockable) expected.insert(expected.begin() + 1, "Course1.lck");
+    EXPECT_EQ(Names(game.Path() + "/disk"), expected);
+    EXPECT_TRUE(Replace("elsewhere.asc", "written"));  // another disk
+
+    SetDiskFault({});
+    EXPECT_TRUE(Replace("disk/Course1.dat", "Pines"));
+    EXPECT_TRUE(AppendToFile("disk/tevoran.log", "more\r\n"));
+    EXPECT_EQ(game.Read("disk/tevoran.log"), oldLog + "more\r\n");
+  }
 }
 
 }  // namespace
