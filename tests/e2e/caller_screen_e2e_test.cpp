@@ -26,19 +26,21 @@ TEST(SysopAndCallerScreens, AWholeRoundOfTheDemoCourseLooksTheSameOnBoth) {
   door.Press("p");
   door.AtKeyWait("course selection");
   door.Press("1");
-  // On the way: a redraw, the scorecard, a quit question declined, an aim changed and the
-  // screen redrawn with its pointer, and keys aiming does not know (an arrow key from the
-  // caller's terminal, a letter, a 0xFF byte, Enter).
+  // On the way: a redraw, a full-strength stroke of the caller's own (the bar left to run out)
+  // north-east into the water beside the channel of hole 2, the scorecard, a quit
+  // question declined, an aim changed and the screen redrawn with its pointer, and keys aiming
+  // does not know (an arrow key from the caller's terminal, a letter, a 0xFF byte, Enter).
   const RoundPlayed round =
       PlayRound(door, 9,
-                {{2, {"r"}}, {3, {"s", "\r"}}, {4, {"q", "n"}}, {5, {"4", "9", "r"}},
-                 {6, {"\x1b[A", "z\xff\r"}}});
+                {{2, 1, {"r"}}, {2, 3, {"9 "}}, {3, 1, {"s", "\r"}}, {4, 1, {"q", "n"}},
+                 {5, 1, {"4", "9", "r"}}, {6, 1, {"\x1b[A", "z\xff\r"}}});
   EXPECT_EQ(round.holes, 9);
   ASSERT_FALSE(round.failed);
   ASSERT_FALSE(round.ended);
   EXPECT_NE(door.CallerScreen().RowText(13).find("Please select"), std::string::npos);
   EXPECT_EQ(door.Caller().Count("Are You Sure you want to Quit"), 1);  // the detours were made
   EXPECT_EQ(door.Caller().Count("Tevoran ScoreCard"), 2);
+  EXPECT_GE(door.Caller().Count("In the Water! One Stroke Penalty"), 1);
   door.Press("q");
   door.AtKeyWait("quit question");
   door.Press("y");
@@ -89,7 +91,7 @@ TEST(SysopAndCallerScreens, HillsAndATunnelLookTheSameToAUtf8Caller) {
   WriteHillsAndTunnel(game);
   WriteRemoteCaller(game, "Ulla", "Utf");
   SysopAndCaller door(game, {"--utf8"});
-  ASSERT_NO_FATAL_FAILURE(PlayHillsAndTunnel(door, {{1, {"\xc3\xa9", "\xe2\x96\xba"}}}));
+  ASSERT_NO_FATAL_FAILURE(PlayHillsAndTunnel(door, {{1, 1, {"\xc3\xa9", "\xe2\x96\xba"}}}));
   // The glyphs came as UTF-8, never as code page 437 bytes.
   for (const char* glyph : {"►", "◄", "▲", "▼", "§"})
     EXPECT_GT(door.Caller().Count(glyph), 0) << glyph;
@@ -112,7 +114,7 @@ TEST(SysopAndCallerScreens, HillsAndATunnelLookTheSameToATelnetCaller) {
                                "60\r\n1\r\n1\r\n");
   // Also a terminal-type request, which the door refuses: the refusal is no text on the screen.
   ASSERT_NO_FATAL_FAILURE(PlayHillsAndTunnel(
-      door, {{1, {"\xff\xff", std::string("\r\0", 2), "\xff\xfd\x18", "s", "\r"}}}));
+      door, {{1, 1, {"\xff\xff", std::string("\r\0", 2), "\xff\xfd\x18", "s", "\r"}}}));
   EXPECT_EQ(door.Caller().Count("Tevoran ScoreCard"), 1);
   EXPECT_EQ(door.Caller().Count("\xff\xfc\x18"), 1);
 }

@@ -100,6 +100,7 @@ int HoleShown(const VtScreen& screen) {
 RoundPlayed PlayRound(SysopAndCaller& door, int holes, const std::vector<Detour>& detours) {
   RoundPlayed round;
   int lastHole = 0;
+  int strokeInHole = 0;
   // Ten strokes a hole at most, and a key wait before each.
   for (int wait = 0; wait <= holes * 10; ++wait) {
     if (!door.AtKeyWait("stroke " + std::to_string(round.strokes + 1) + " (hole " +
@@ -117,18 +118,21 @@ RoundPlayed PlayRound(SysopAndCaller& door, int holes, const std::vector<Detour>
     const int hole = HoleShown(screen);
     if (hole != lastHole) {
       ++round.holes;
-      for (const Detour& detour : detours) {
-        if (detour.hole != hole) continue;
-        for (const std::string& key : detour.keys) {
-          door.Press(key);
-          if (!door.AtKeyWait("hole " + std::to_string(hole) + ", after keys " + Printable(key))) {
-            round.failed = true;
-            return round;
-          }
+      strokeInHole = 0;
+    }
+    lastHole = hole;
+    ++strokeInHole;
+    for (const Detour& detour : detours) {
+      if (detour.hole != hole || detour.stroke != strokeInHole) continue;
+      for (const std::string& key : detour.keys) {
+        door.Press(key);
+        if (!door.AtKeyWait("hole " + std::to_string(hole) + ", after keys " + Printable(key))) {
+          round.ended = door.Ended();
+          round.failed = !round.ended;
+          return round;
         }
       }
     }
-    lastHole = hole;
     const std::optional<Spot> ball = Find(screen, U'o'), cup = Find(screen, U'O');
     const char aim = ball && cup ? AimTowards(*ball, *cup) : '6';
     // The aim, the space that ends aiming, and the space that stops the bar at its first cell.

@@ -23,7 +23,7 @@ void CopyDemoCourse(const GameDirectory& game);
 // step pause. Every stroke of the script stops the bar at its first cell with a key that is
 // already waiting when the bar starts, so a stroke's strength never depends on how fast the
 // machine is; the pause only sets the pace.
-constexpr int kScriptBarDelayMs = 40;
+constexpr int kScriptBarDelayMs = 20;
 
 struct RoundPlayed {
   int holes = 0;    // different hole numbers the panel showed
@@ -32,10 +32,11 @@ struct RoundPlayed {
   bool ended = false;   // the door ended during the round
 };
 
-// Keys the caller presses at the first key wait of a hole before his first stroke there, one
-// after the other, each followed by a key wait and the comparison.
+// Keys the caller presses at a hole's key wait before the script's stroke `stroke` there (1:
+// the first), one after the other, each followed by a key wait and the comparison. A key
+// string may hold a whole stroke of the caller's own (aim, space, space).
 struct Detour {
-  int hole;
+  int hole, stroke;
   std::vector<std::string> keys;
 };
 
