@@ -55,6 +55,10 @@ void VtScreen::Byte(unsigned char byte) {
     state_ = State::kEscape;
     return;
   }
+  if (state_ != State::kGround && (byte == 0x18 || byte == 0x1A)) {
+    state_ = State::kGround;
+    return;
+  }
   if (state_ == State::kEscape) {
     if (byte == '[') {
       parameters_.clear();
@@ -67,9 +71,7 @@ void VtScreen::Byte(unsigned char byte) {
     return;
   }
   if (state_ == State::kCsi) {
-    if (byte == 0x18 || byte == 0x1A) {
-      state_ = State::kGround;
-    } else if (byte >= 0x40 && byte <= 0x7E) {
+    if (byte >= 0x40 && byte <= 0x7E) {
       state_ = State::kGround;
       Csi(static_cast<char>(byte));
     } else if (byte >= 0x20) {

@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         CursorCase{"TabStopsEveryEight", "a\tb\t", 17, 1},
         CursorCase{"TabStopsAtTheLastColumn", "\x1b[1;77H\t", 80, 1},
         CursorCase{"LineFeedKeepsTheColumn", "\x1b[3;30H\n", 30, 4},
-        CursorCase{"UnknownSequencesDropped", "\x1b[?25l\x1b[5n\x1b" "7ab", 3, 1}),
+        CursorCase{"UnknownSequencesDropped", "\x1b[?25l\x1b[5n\x1b" "7ab", 3, 1},
+        CursorCase{"CancelAbandonsASequence", "\x1b[12\x18" "ab", 3, 1}),
     [](const ::testing::TestParamInfo<CursorCase>& info) { return std::string(info.param.name); });
 
 TEST(VtScreen, WritesGlyphsWithThePenAndErasesWithItsColours) {
