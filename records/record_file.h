@@ -36,8 +36,16 @@ std::string CallerFullName();
 // characters), or "N/A" without an entry. Shown as "Your Best Game" during the round.
 extern std::string CallerBest;
 
-// Sets CallerBest from the record file of the course, looking at every line (the course-name
-// line and a sixth entry included). The round's own scores (HoleScores, ScoreTexts) are zeroed
+// The entries UpdateRecords reads back from a record file's bytes: after the course-name line,
+// the first kRecordEntriesRead lines at most, in file order, and at least one (a file of its name
+// line alone, or none, gives one empty entry, of score 0).
+std::vector<RecordLine> RecordEntries(std::string_view fileBytes);
+
+// The score of the first line of a record file's bytes whose name is `fullName`, looking at every
+// line (the course-name line and a sixth entry included); "N/A" without one.
+std::string BestGameIn(std::string_view fileBytes, std::string_view fullName);
+
+// Sets CallerBest from the record file of the course, as BestGameIn reads it. The round's own scores (HoleScores, ScoreTexts) are zeroed
 // by their owner at the same moment, before this is called.
 void LoadCallerBest(std::string_view courseNumber);
 
