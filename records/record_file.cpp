@@ -10,6 +10,9 @@ namespace {
 
 constexpr std::string_view kEntrySeparator = "  ";
 constexpr std::string_view kNoBestGame = "N/A";
+constexpr std::size_t kMaxScoreLength = 2;
+constexpr std::size_t kMaxPlayerNameLength =
+    kMaxLineLength - kEntrySeparator.size() - kMaxScoreLength;
 
 std::string EntryText(std::string_view name, std::string_view scoreText) {
   std::string text(name);
@@ -57,6 +60,8 @@ std::string CallerFullName() {
     if (c == ' ' && (name.empty() || name.back() == ' ')) continue;
     name += c;
   }
+  // Its record line must fit in the 255 bytes a line is read back as.
+  if (name.size() > kMaxPlayerNameLength) name.resize(kMaxPlayerNameLength);
   if (!name.empty() && name.back() == ' ') name.pop_back();
   return name;
 }

@@ -29,7 +29,8 @@ std::string RecordLockName(std::string_view courseNumber);  // "Course<n>.lck"
 // CallerInfo's first name, a space, its last name, with the spaces at either end removed and
 // every run of spaces inside made one: the player name of the record files and bulletins. A
 // name of one word, or one padded with spaces, would otherwise reach its score through more
-// than two spaces, and its entry would read as a score of 0.
+// than two spaces, and its entry would read as a score of 0. A name longer than 251 characters
+// is cut there, so that "<name>  <score>" still reads back whole as a line of 255.
 std::string CallerFullName();
 
 // The caller's score on the course being played as the record file holds it (at most two
