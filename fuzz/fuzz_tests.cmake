@@ -20,11 +20,15 @@ add_test(NAME Fuzz.Build
 set_tests_properties(Fuzz.Build PROPERTIES LABELS fuzz FIXTURES_SETUP fuzzers TIMEOUT 1200)
 
 function(tevoran_fuzzer name layer)
+  set(dictionary "")
+  if(ARGC GREATER 2)
+    set(dictionary -dict=${CMAKE_SOURCE_DIR}/fuzz/${ARGV2}.dict)
+  endif()
   add_test(NAME Fuzz.${name}
            COMMAND ${CMAKE_COMMAND} -DFUZZER=${fuzz_build}/fuzz/${name}_fuzzer
                    -DCORPUS=${CMAKE_SOURCE_DIR}/fuzz/corpus/${name}
                    -DWORK=${fuzz_build}/runs/${name} -DSECONDS=${TEVORAN_FUZZ_SECONDS}
-                   -P ${CMAKE_SOURCE_DIR}/fuzz/run_fuzzer.cmake)
+                   -DOPTIONS=${dictionary} -P ${CMAKE_SOURCE_DIR}/fuzz/run_fuzzer.cmake)
   set_tests_properties(Fuzz.${name} PROPERTIES LABELS fuzz FIXTURES_REQUIRED fuzzers TIMEOUT 300)
 endfunction()
 
