@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "fuzz/fuzz_check.h"
@@ -18,7 +19,6 @@
 #include "golf/hole_display.h"
 #include "golf/stroke_play.h"
 #include "platform/platform.h"
-#include "platform/text_file.h"
 #include "platform/uart_hardware.h"
 #include "runtime/drop_file.h"
 #include "runtime/speed_file.h"
@@ -87,10 +87,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   {
-    TextFileWriter hole;
-    FUZZ_CHECK(hole.Create("course1.001"));
-    hole.Write(InputText(data, size));
-    FUZZ_CHECK(hole.Commit());
+    std::ofstream hole("course1.001", std::ios::binary | std::ios::trunc);
+    hole.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    FUZZ_CHECK(hole.good());
   }
   ResetHoleFile();
   ResetHoleDisplay();
