@@ -8,10 +8,13 @@
 #include "golf/screen_frame.h"
 #include "instructions/instructions.h"
 #include "platform/platform.h"
+#include "platform/text_file.h"
 #include "records/boards.h"
 #include "records/quit_screen.h"
+#include "runtime/carrier_log.h"
 #include "runtime/chat.h"
 #include "runtime/clock.h"
+#include "runtime/door_options.h"
 #include "runtime/drop_file.h"
 #include "runtime/node_config.h"
 #include "runtime/speed_file.h"
@@ -19,6 +22,9 @@
 #include "serial/uart_driver.h"
 
 namespace {
+
+// The game's screens use rows 1-23; the sysop's status bar adds rows 24-25.
+constexpr int kCallerTerminalRows = 24;
 
 void ColourTest() {
   SendText(CSI + "2J" + CSI + "0m");
@@ -95,8 +101,21 @@ const MenuEntry* FindMenuEntry(char key) {
 int TevoranMain(int argc, char** argv) {
   InstallSerialExitHook();
   AfterChatProc = DrawInfoBox;  // the chat window lies over the Personal Info box
-  NodeNumber = (argc > 1 && argv[1][0] != '\0') ? argv[1] : "1";
+  std::string error;
+  if (!ReadDoorOptions(argc, argv, error)) {
+    LocalWrite(1, 1, 15, 0, error);
+    WriteErrorLine(error);
+    EndProgram(2);
+  }
   ReadNodeConfig();
+  if (IsLocalMode()) {
+    // The local terminal is where the game is played: losing it loses the call, as a dropped
+    // carrier does a remote one. A caller's own terminal (--stdio) needs no sysop's rows.
+    ChooseLocalTerminal(DoorOptions.Utf8, DoorOptions.Stdio ? kCallerTerminalRows : 25);
+    LocalHangUpProc = LogCarrierLoss;
+  } else {
+    LocalHangUpProc = nullptr;  // the sysop's screen may go; the caller plays on
+  }
   if (CallerInfo.GraphicsFlag == "0") ColourTest();
   SetTimeLimit();
   ChooseSpeed();

@@ -164,7 +164,10 @@ void ActOnSignalsWhileIdle() { startedPlatform->ActOnSignals(); }
 
 void LinuxPlatform::Start() {
   startedPlatform = this;
-  uart_.SetIdleHook(ActOnSignalsWhileIdle);
+  tty_.SetIdleHook(ActOnSignalsWhileIdle);
+  telnet_.SetIdleHook(ActOnSignalsWhileIdle);
+  // A write to a peer or a terminal that has gone fails with EPIPE, which each write handles.
+  signal(SIGPIPE, SIG_IGN);
   InstallHandler(SIGTERM, OnEndSignal, 0);
   InstallHandler(SIGINT, OnEndSignal, 0);
   InstallHandler(SIGHUP, OnHangUpSignal, 0);
@@ -192,7 +195,8 @@ void LinuxPlatform::Start() {
   settings.c_cc[VTIME] = 0;
   if (tcsetattr(STDIN_FILENO, TCSANOW, &settings) != 0) return;
 
-  painter_.SetUtf8(LocaleIsUtf8());
+  utf8Terminal_ = LocaleIsUtf8();
+  painter_.SetUtf8(utf8Terminal_);
   savedTerminal.painter = &painter_;
   savedTerminal.raw = 1;
   interactive_ = true;
@@ -204,6 +208,31 @@ void LinuxPlatform::Start() {
     exitRestoreInstalled = true;
   }
   InstallHandler(SIGWINCH, OnResizeSignal, 0);
+}
+
+void LinuxPlatform::ChooseCallerLine(const CallerLineChoice& line) {
+  using Kind = CallerLineChoice::Kind;
+  tty_.SetDevicePath(line.kind == Kind::kDevice ? line.device : std::string());
+  if (line.kind == Kind::kTelnetSocket) {
+    telnet_.Adopt(line.socket);
+    line_ = &telnet_;
+  } else {
+    line_ = &tty_;
+  }
+  tty_.SetUtf8(line.utf8);
+  telnet_.SetUtf8(line.utf8);
+}
+
+void LinuxPlatform::ChooseLocalTerminal(bool utf8, int rowsNeeded) {
+  rowsNeeded_ = rowsNeeded;
+  if (utf8 && !utf8Terminal_) {
+    utf8Terminal_ = true;
+    painter_.SetUtf8(true);
+  }
+  if (interactive_) {
+    TakeTerminalSize();
+    ShowLocalScreen();
+  }
 }
 
 void LinuxPlatform::RestoreTerminal() {
@@ -224,7 +253,7 @@ void LinuxPlatform::WriteToTerminal(const std::string& bytes) {
         continue;
       }
       // The terminal is gone (EIO after its hang-up): the local screen goes nowhere now.
-      KeyboardLost();
+      KeyboardLost(true);
       return;
     }
     done += static_cast<size_t>(n);
@@ -246,10 +275,11 @@ void LinuxPlatform::TakeTerminalSize() {
   painter_.SetSize(size.ws_col, size.ws_row);  // also draws everything again
   char* note = savedTerminal.sizeNote;
   note[0] = 0;
-  if (!painter_.SmallerThanScreen()) return;
+  if (painter_.Columns() >= AnsiScreen::kColumns && painter_.Rows() >= rowsNeeded_) return;
   char text[sizeof savedTerminal.sizeNote] = {};
-  const int length = snprintf(text, sizeof text, "Tevoran wants an 80x25 terminal; this one is %dx%d.",
-                              painter_.Columns(), painter_.Rows());
+  const int length =
+      snprintf(text, sizeof text, "Tevoran wants an %dx%d terminal; this one is %dx%d.",
+               AnsiScreen::kColumns, rowsNeeded_, painter_.Columns(), painter_.Rows());
   if (length <= 0) return;
   // The sysop is told once, on the terminal's title, where it does not touch the picture (the
   // title the terminal had comes back at the end), and below the drawing when the program ends.
@@ -263,11 +293,13 @@ void LinuxPlatform::TakeTerminalSize() {
   note[0] = text[0];
 }
 
-void LinuxPlatform::KeyboardLost() {
-  // Without its terminal the program runs on as if started without one; its settings cannot be
-  // given back to a terminal that is gone.
-  savedTerminal.raw = 0;
+void LinuxPlatform::KeyboardLost(bool terminalGone) {
+  if (!interactive_) return;
+  // The settings cannot be given back to a terminal that is gone; after a SIGHUP it may still
+  // be there, and the end restores it as ever.
+  if (terminalGone) savedTerminal.raw = 0;
   interactive_ = false;
+  if (LocalHangUpProc != nullptr) LocalHangUpProc();
 }
 
 void LinuxPlatform::ActOnSignals() {
@@ -278,9 +310,11 @@ void LinuxPlatform::ActOnSignals() {
   }
   if (hangUpRequested) {
     hangUpRequested = 0;
-    if (uart_.Fd() >= 0) {
-      uart_.ForceHangUp();  // the door notices the lost carrier and ends through its log
+    if (line_->Fd() >= 0) {
+      line_->ForceHangUp();  // the door notices the lost carrier and ends through its log
     } else {
+      // The terminal that started the program has hung up.
+      KeyboardLost(false);
       EndProgram(0);
     }
   }
@@ -295,14 +329,21 @@ void LinuxPlatform::ReadKeyboard() {
     char bytes[KeyDecoder::kKeyCapacity];
     const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
     if (n > 0) {
-      keys_.Feed(std::string_view(bytes, static_cast<size_t>(n)), MonotonicMs());
+      std::string_view typed(bytes, static_cast<size_t>(n));
+      if (utf8Terminal_) {
+        // Each character typed becomes at most one byte: the decoder never holds more.
+        decodedKeys_.clear();
+        keyboardCharset_.Decode(typed, decodedKeys_);
+        typed = decodedKeys_;
+      }
+      keys_.Feed(typed, MonotonicMs());
       return;
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    KeyboardLost();  // end of file or an error: the terminal hung up
+    KeyboardLost(true);  // end of file or an error: the terminal hung up
     return;
   }
-  if (in.revents & (POLLHUP | POLLERR | POLLNVAL)) KeyboardLost();
+  if (in.revents & (POLLHUP | POLLERR | POLLNVAL)) KeyboardLost(true);
 }
 
 bool LinuxPlatform::LocalKeyPressed() {
@@ -356,33 +397,33 @@ int64_t LinuxPlatform::MonotonicMs() { return MonotonicNowMs(); }
 
 void LinuxPlatform::Pause(int ms) {
   ActOnSignals();
-  uart_.Service();
+  line_->Service();
   // A hang-up of the caller's line ends the pause at once, so that the program goes on to
   // notice the lost carrier instead of holding a dead line. Nothing else wakes the wait but
   // pending output that can leave (POLLHUP and POLLERR are reported without being asked for;
   // without a device the entry is ignored and poll() only sleeps).
   const int64_t deadline = MonotonicMs() + std::max(ms, 0);
-  while (!uart_.HungUp()) {
+  while (!line_->HungUp()) {
     const int64_t left = deadline - MonotonicMs();
     if (left <= 0) break;
-    pollfd line{uart_.Fd(), static_cast<short>(uart_.PollEvents() & POLLOUT), 0};
+    pollfd line{line_->Fd(), static_cast<short>(line_->PollEvents() & POLLOUT), 0};
     if (poll(&line, 1, static_cast<int>(left)) < 0) {
       if (errno != EINTR) break;
       ActOnSignals();  // a SIGHUP from the BBS is a hang-up too
       continue;
     }
-    if (line.revents != 0) uart_.Service();
+    if (line.revents != 0) line_->Service();
   }
-  uart_.Service();
+  line_->Service();
 }
 
 void LinuxPlatform::WaitForInput(int ms) {
   ActOnSignals();
   // Bytes or a hang-up that this first look at the line finds are what the wait is for, and
   // poll() would not report them again: the wait then ends at once.
-  const uint32_t lineEvents = uart_.InputEvents();
-  uart_.Service();
-  const bool lineMoved = uart_.InputEvents() != lineEvents;
+  const uint32_t lineEvents = line_->InputEvents();
+  line_->Service();
+  const bool lineMoved = line_->InputEvents() != lineEvents;
   const int64_t deadline = MonotonicMs() + (lineMoved ? 0 : std::max(ms, 0));
   for (;;) {
     const int64_t now = MonotonicMs();
@@ -395,8 +436,8 @@ void LinuxPlatform::WaitForInput(int ms) {
     pollfd watched[2];
     nfds_t count = 0;
     if (interactive_) watched[count++] = pollfd{STDIN_FILENO, POLLIN, 0};
-    const int uartFd = uart_.Fd();
-    const short uartEvents = uart_.PollEvents();
+    const int uartFd = line_->Fd();
+    const short uartEvents = line_->PollEvents();
     if (uartFd >= 0 && uartEvents != 0) watched[count++] = pollfd{uartFd, uartEvents, 0};
     const int ready = poll(watched, count, static_cast<int>(until - now));
     if (ready < 0) {
@@ -413,14 +454,14 @@ void LinuxPlatform::WaitForInput(int ms) {
       if (watched[i].fd == STDIN_FILENO) {
         ReadKeyboard();
       } else {
-        uart_.Service();
+        line_->Service();
         // Output leaving is no reason to stop waiting; input or a hang-up is.
         serialEvent = (watched[i].revents & ~POLLOUT) != 0;
       }
     }
     if (serialEvent) break;
   }
-  uart_.Service();
+  line_->Service();
 }
 
 bool LinuxPlatform::TerminationRequested() { return terminateRequested != 0; }

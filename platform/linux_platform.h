@@ -11,13 +11,16 @@
 // below the drawing.
 //
 // SIGTERM, SIGINT and SIGHUP only set a flag, acted on at the next wait, pause or key check, so
-// the program always ends through EndProgram; a SIGHUP while a serial device is open is a
-// hang-up of the caller instead.
+// the program always ends through EndProgram; a SIGHUP while a caller's line is open is a
+// hang-up of the caller, and otherwise one of the local terminal (LocalHangUpProc). SIGPIPE is
+// ignored: every write looks at its own result.
 #include <cstdint>
 #include <string>
 
+#include "platform/caller_charset.h"
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
+#include "platform/telnet_uart.h"
 #include "platform/terminal_painter.h"
 #include "platform/tty_uart.h"
 
@@ -44,7 +47,9 @@ class LinuxPlatform : public Platform {
   int64_t MonotonicMs() override;
   void Pause(int ms) override;
   void WaitForInput(int ms) override;
-  UartHardware& SerialHardware() override { return uart_; }
+  UartHardware& SerialHardware() override { return *line_; }
+  void ChooseCallerLine(const CallerLineChoice& line) override;
+  void ChooseLocalTerminal(bool utf8, int rowsNeeded) override;
   bool TerminationRequested() override;
   [[noreturn]] void Exit(int code) override;
   // Ends the program or hangs up the line when a signal asked for it.
@@ -53,14 +58,21 @@ class LinuxPlatform : public Platform {
  private:
   // Takes what the keyboard has sent, without waiting, into the decoder.
   void ReadKeyboard();
-  void KeyboardLost();
+  // The local terminal is gone: the program runs on without it, or ends (LocalHangUpProc).
+  void KeyboardLost(bool terminalGone);
   void WriteToTerminal(const std::string& bytes);
   // Asks the terminal its size for the painter; a terminal smaller than 80x25 is noted.
   void TakeTerminalSize();
 
-  TtyUart uart_;
+  TtyUart tty_;
+  TelnetUart telnet_;
+  SerialLine* line_ = &tty_;
   KeyDecoder keys_;
   TerminalPainter painter_;
+  bool utf8Terminal_ = false;  // the local terminal gets UTF-8, and its keys come back from it
+  Utf8Decoder keyboardCharset_;
+  std::string decodedKeys_;
+  int rowsNeeded_ = 25;
   bool interactive_ = false;  // stdin and stdout are a terminal that still answers
   bool speaker_ = true;       // KIOCSOUND has not failed yet
   bool sizeNoteShown_ = false;

@@ -15,6 +15,9 @@ uint8_t PcAttribute(int fg, int bg) { return static_cast<uint8_t>((fg & 0x0F) | 
 }  // namespace
 
 ExitProcedure ExitProc = nullptr;
+HangUpProcedure LocalHangUpProc = EndOnLocalHangUp;
+
+void EndOnLocalHangUp() { EndProgram(0); }
 
 Platform* InstallPlatform(Platform* platform) {
   Platform* previous = active;
@@ -66,6 +69,8 @@ void KeepLocalRows(int firstRow, int lastRow, void (*redraw)()) {
   redrawKeptRows = redraw;
 }
 
+void ChooseCallerLine(const CallerLineChoice& line) { active->ChooseCallerLine(line); }
+void ChooseLocalTerminal(bool utf8, int rowsNeeded) { active->ChooseLocalTerminal(utf8, rowsNeeded); }
 bool LocalConsoleAvailable() { return active->LocalConsoleAvailable(); }
 bool LocalKeyPressed() { return active->LocalKeyPressed(); }
 uint8_t NextLocalKeyByte() { return active->NextLocalKeyByte(); }

@@ -4,10 +4,24 @@
 // the Linux one (linux_platform.cpp) in the programs and the test double (tests/harness) in
 // tests. Files are reached through text_file.h, the serial hardware through uart_hardware.h.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class AnsiScreen;
 class UartHardware;
+
+// The caller's line, chosen once at start-up before the serial driver opens a port.
+struct CallerLineChoice {
+  enum class Kind {
+    kComPorts,      // port n is COM<n> of the game directory, else /dev/ttyS<n-1>
+    kDevice,        // port 1 is the device at `device`
+    kTelnetSocket,  // the first port opened is the telnet connection on `socket`
+  };
+  Kind kind = Kind::kComPorts;
+  std::string device;
+  int socket = -1;
+  bool utf8 = false;  // the caller's terminal speaks UTF-8 rather than code page 437
+};
 
 struct WallClock {
   int year = 1995, month = 1, day = 1;
@@ -43,6 +57,11 @@ class Platform {
   // Blocks until a local key, a serial event or ms milliseconds have passed.
   virtual void WaitForInput(int ms) = 0;
   virtual UartHardware& SerialHardware() = 0;
+  // Makes `line` the one SerialHardware presents from now on. Called before any port is opened.
+  virtual void ChooseCallerLine(const CallerLineChoice& /*line*/) {}
+  // The local terminal shows the screen in UTF-8 whatever the locale says (`utf8`), and needs
+  // only `rowsNeeded` rows: the sysop is told when it has fewer (or fewer than 80 columns).
+  virtual void ChooseLocalTerminal(bool /*utf8*/, int /*rowsNeeded*/) {}
   // True once the program has been asked to end (SIGTERM): a wait outside the platform's own,
   // such as for a file lock, ends the program when it sees this.
   virtual bool TerminationRequested() { return false; }
@@ -77,6 +96,17 @@ void LocalDeleteLine(int row, int fg, int bg);
 // `redraw` runs right after that text, before the screen is shown, and draws them again with
 // direct output. A null `redraw` gives the rows back to the stream.
 void KeepLocalRows(int firstRow, int lastRow, void (*redraw)());
+
+void ChooseCallerLine(const CallerLineChoice& line);
+void ChooseLocalTerminal(bool utf8, int rowsNeeded);
+
+// Runs when the local terminal hangs up (its input ends or fails, its output fails with EIO, or
+// SIGHUP comes while no caller's line is open), after the platform has stopped using it. The
+// default ends the program (code 0); a program whose caller is on a line of its own sets
+// nullptr and goes on without the terminal. The procedure should end the program.
+using HangUpProcedure = void (*)();
+extern HangUpProcedure LocalHangUpProc;
+void EndOnLocalHangUp();  // the default: EndProgram(0)
 
 bool LocalConsoleAvailable();
 bool LocalKeyPressed();

@@ -20,14 +20,6 @@ constexpr uint16_t kUnknownSpeedDivisor = 12;
 
 constexpr tcflag_t kWordLengthFlags[] = {CS5, CS6, CS7, CS8};
 
-int64_t MonotonicNowMs() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-bool IsHangUpError(int error) { return error != EAGAIN && error != EWOULDBLOCK && error != EINTR; }
-
 // The open device and the settings its close would put back, where a signal handler reaches
 // them (RestoreLineAfterCrash). The settings are complete before the descriptor is published.
 struct LineToRestore {
@@ -58,26 +50,29 @@ tcflag_t TtyFormatFlags(uint8_t lcr) {
   return flags;
 }
 
-TtyUart::TtyUart(std::string fallbackPrefix) : fallbackPrefix_(std::move(fallbackPrefix)) {
-  output_.reserve(kOutputCapacity);
-}
+TtyUart::TtyUart(std::string fallbackPrefix) : fallbackPrefix_(std::move(fallbackPrefix)) {}
 
 TtyUart::~TtyUart() {
-  if (fd_ >= 0) CloseDevice();
+  if (Descriptor() >= 0) Disconnect(Descriptor());
 }
 
-bool TtyUart::OpenDevice(int portNumber) {
-  std::string path = fallbackPrefix_ + std::to_string(portNumber - 1);
+std::string TtyUart::DevicePathOf(int portNumber) const {
+  if (!devicePath_.empty()) return portNumber == 1 ? devicePath_ : std::string();
   std::vector<std::string> linked = FindFiles(".", "COM" + std::to_string(portNumber));
-  if (!linked.empty()) path = "./" + linked.front();
+  if (!linked.empty()) return "./" + linked.front();
+  return fallbackPrefix_ + std::to_string(portNumber - 1);
+}
 
+int TtyUart::Connect(int portNumber) {
+  const std::string path = DevicePathOf(portNumber);
+  if (path.empty()) return -1;
   // Non-blocking: a real port without carrier would otherwise hold open() until one comes.
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return -1;
   termios settings{};
   if (::tcgetattr(fd, &settings) != 0) {  // not a terminal
     ::close(fd);
-    return false;
+    return -1;
   }
   savedSettings_ = settings;
   // A pseudo-terminal answers TIOCMGET with ENOTTY: it has no modem lines, which is not the
@@ -101,16 +96,13 @@ bool TtyUart::OpenDevice(int portNumber) {
   settings.c_cc[VTIME] = 0;
   if (::tcsetattr(fd, TCSANOW, &settings) != 0) {
     ::close(fd);
-    return false;
+    return -1;
   }
 
   lineToRestore.settings = SettingsToGiveBack(savedSettings_);
   std::atomic_signal_fence(std::memory_order_seq_cst);
   lineToRestore.fd = fd;
 
-  fd_ = fd;
-  answeringPort_ = portNumber;
-  hungUp_ = false;
   unsigned long speed = TtySpeed(fd);
   divisor_ = (speed > 0 && speed <= kUartClock) ? static_cast<uint16_t>(kUartClock / speed)
                                                 : kUnknownSpeedDivisor;
@@ -119,90 +111,48 @@ bool TtyUart::OpenDevice(int portNumber) {
   lcr_ = static_cast<uint8_t>(kLcrWordLength | ((settings.c_cflag & CSTOPB) ? kLcrTwoStopBits : 0));
   appliedFormat_ = lcr_ & kLcrFormat;
   breakOn_ = false;
-  ier_ = 0;
   // The modem control register reads what the lines are now, so that writing it back at close
   // leaves DTR as the BBS had it.
   mcr_ = hasModemLines_ ? static_cast<uint8_t>(((lines & TIOCM_DTR) ? kMcrDtr : 0) |
                                                ((lines & TIOCM_RTS) ? kMcrRts : 0))
                         : static_cast<uint8_t>(kMcrDtr | kMcrRts);
   appliedMcr_ = mcr_;
-  msr_ = 0;
-  RefreshModemStatus();
-  msr_ &= static_cast<uint8_t>(~kMsrDeltas);  // the lines as found are no change
-  rxStart_ = rxCount_ = 0;
-  output_.clear();
-  vectorAtOpen_ = Vector(VectorOf(portNumber));
-  TakeHangUpRequest();  // a SIGHUP that came before the port was opened
-  return true;
+  return fd;
 }
 
-void TtyUart::CloseDevice() {
-  DrainOutput();
-  if (breakOn_) ::ioctl(fd_, TIOCCBRK);
-  if (lineToRestore.fd == fd_) lineToRestore.fd = -1;
+void TtyUart::Disconnect(int fd) {
+  if (breakOn_) ::ioctl(fd, TIOCCBRK);
+  breakOn_ = false;
+  if (lineToRestore.fd == fd) lineToRestore.fd = -1;
   const termios restored = SettingsToGiveBack(savedSettings_);
-  ::tcsetattr(fd_, TCSANOW, &restored);
-  ::close(fd_);
-  fd_ = -1;
-  answeringPort_ = 0;
-  hungUp_ = false;
-  output_.clear();
-  rxStart_ = rxCount_ = 0;
-  ClearInService();
+  ::tcsetattr(fd, TCSANOW, &restored);
+  ::close(fd);
 }
 
-void TtyUart::DrainOutput() {
-  const int64_t deadline = MonotonicNowMs() + kCloseDrainMs;
-  for (;;) {
-    WriteOutput();
-    if (output_.empty() || hungUp_) break;
-    int64_t left = deadline - MonotonicNowMs();
-    if (left <= 0) return;
-    pollfd ready{fd_, POLLOUT, 0};
-    ::poll(&ready, 1, static_cast<int>(left));
-  }
-  if (!hasModemLines_ || hungUp_) return;
+void TtyUart::FinishDrain(int64_t deadlineMs) {
+  if (!hasModemLines_) return;
   // The settings restored next may change the speed: let the bytes the kernel still holds
   // leave at ours. The kernel has no bounded wait for this, so look again every few ms.
   constexpr int kOutputQueueCheckMs = 10;
   int queued = 0;
-  while (::ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0 && MonotonicNowMs() < deadline)
+  while (::ioctl(Descriptor(), TIOCOUTQ, &queued) == 0 && queued > 0 &&
+         MonotonicNowMs() < deadlineMs)
     ::poll(nullptr, 0, kOutputQueueCheckMs);
 }
 
-uint8_t TtyUart::In(uint16_t port) {
-  TakeHangUpRequest();
-  return Uart8250::In(port);
+ssize_t TtyUart::ReadLine(int fd, uint8_t* bytes, std::size_t size) {
+  return ::read(fd, bytes, size);
 }
 
-void TtyUart::Out(uint16_t port, uint8_t value) {
-  TakeHangUpRequest();
-  Uart8250::Out(port, value);
-}
-
-void TtyUart::Transmit(uint8_t byte) {
-  // After a hang-up the line goes nowhere; the byte is gone, as on a dead modem.
-  if (hungUp_ || output_.size() >= kOutputCapacity) return;
-  output_.push_back(static_cast<char>(byte));
-  if (output_.size() >= kOutputWriteMark) WriteOutput();
-}
-
-uint8_t TtyUart::TakeReceived() {
-  uint8_t byte = rxFifo_[rxStart_];
-  rxStart_ = (rxStart_ + 1) % kRxFifoCapacity;
-  --rxCount_;
-  return byte;
-}
-
-uint8_t TtyUart::TransmitterStatus() const {
-  return static_cast<uint8_t>((output_.size() < kOutputCapacity ? kLsrHoldingEmpty : 0) |
-                              (output_.empty() ? kLsrTransmitterEmpty : 0));
+ssize_t TtyUart::WriteLine(int fd, const char* bytes, std::size_t size) {
+  return ::write(fd, bytes, size);
 }
 
 void TtyUart::LineControlWritten() {
+  const int fd = Descriptor();
   const bool breakOn = (lcr_ & kLcrBreak) != 0;
   if (breakOn != breakOn_) {
-    ::ioctl(fd_, breakOn ? TIOCSBRK : TIOCCBRK);
+    ::ioctl(fd, breakOn ? TIOCSBRK : TIOCCBRK);
     breakOn_ = breakOn;
   }
   // While the divisor latch is open the speed is being written; it takes effect when the latch
@@ -211,14 +161,14 @@ void TtyUart::LineControlWritten() {
   const int format = lcr_ & kLcrFormat;
   if (format != appliedFormat_) {
     termios settings{};
-    if (::tcgetattr(fd_, &settings) == 0) {
+    if (::tcgetattr(fd, &settings) == 0) {
       settings.c_cflag = (settings.c_cflag & ~kTtyFormatFlagMask) | TtyFormatFlags(lcr_);
-      ::tcsetattr(fd_, TCSANOW, &settings);
+      ::tcsetattr(fd, TCSANOW, &settings);
     }
     appliedFormat_ = format;
   }
   if (divisor_ != appliedDivisor_ && divisor_ != 0) {
-    SetTtySpeed(fd_, kUartClock / divisor_);
+    SetTtySpeed(fd, kUartClock / divisor_);
     appliedDivisor_ = divisor_;
   }
 }
@@ -227,27 +177,22 @@ void TtyUart::ModemControlWritten() {
   const uint8_t lines = mcr_ & (kMcrDtr | kMcrRts);
   if (lines == (appliedMcr_ & (kMcrDtr | kMcrRts))) return;
   appliedMcr_ = mcr_;
-  if (!hasModemLines_ || hungUp_) return;
+  if (!hasModemLines_ || LineHungUp()) return;
   int bits = 0;
-  if (::ioctl(fd_, TIOCMGET, &bits) != 0) return;
+  if (::ioctl(Descriptor(), TIOCMGET, &bits) != 0) return;
   bits &= ~(TIOCM_DTR | TIOCM_RTS);
   if (lines & kMcrDtr) bits |= TIOCM_DTR;
   if (lines & kMcrRts) bits |= TIOCM_RTS;
-  ::ioctl(fd_, TIOCMSET, &bits);
+  ::ioctl(Descriptor(), TIOCMSET, &bits);
 }
 
 void TtyUart::FifoControlWritten(uint8_t value) {
   // The kernel's queues of the line are the rest of the UART's FIFOs: bytes that came before
   // the program was ready for them (a caller typing while the BBS started the door), or output
   // not yet gone.
-  if (value & kFcrClearReceive) {
-    rxStart_ = rxCount_ = 0;
-    ::tcflush(fd_, TCIFLUSH);
-  }
-  if (value & kFcrClearTransmit) {
-    output_.clear();
-    ::tcflush(fd_, TCOFLUSH);
-  }
+  DescriptorUart::FifoControlWritten(value);
+  if (value & kFcrClearReceive) ::tcflush(Descriptor(), TCIFLUSH);
+  if (value & kFcrClearTransmit) ::tcflush(Descriptor(), TCOFLUSH);
 }
 
 void TtyUart::RestoreLineAfterCrash() {
@@ -255,118 +200,10 @@ void TtyUart::RestoreLineAfterCrash() {
   if (fd >= 0) ::tcsetattr(fd, TCSANOW, &lineToRestore.settings);
 }
 
-void TtyUart::RefreshModemStatus() {
-  if (fd_ < 0 || hungUp_) return;  // after a hang-up the lines stay as it left them
-  uint8_t lines = kMsrDcd | kMsrDsr | kMsrCts;  // a pseudo-terminal whose other side is open
-  if (hasModemLines_) {
-    int bits = 0;
-    if (::ioctl(fd_, TIOCMGET, &bits) != 0) return;
-    lines = static_cast<uint8_t>(((bits & TIOCM_CAR) ? kMsrDcd : 0) |
-                                 ((bits & TIOCM_RNG) ? kMsrRing : 0) |
-                                 ((bits & TIOCM_DSR) ? kMsrDsr : 0) |
-                                 ((bits & TIOCM_CTS) ? kMsrCts : 0));
-  }
-  SetModemStatus(lines);
-}
-
-void TtyUart::HangUp() {
-  if (hungUp_ || fd_ < 0) return;
-  // CTS stays on so that the transmit ring drains into nothing and the program, not stuck in
-  // a send, gets to see the lost carrier.
-  SetModemStatus(kMsrCts);
-  hungUp_ = true;
-  ++inputEvents_;
-  output_.clear();
-}
-
-void TtyUart::ForceHangUp() { hangUpRequested_ = 1; }
-
-void TtyUart::TakeHangUpRequest() {
-  if (hangUpRequested_ == 0 || fd_ < 0) return;
-  hangUpRequested_ = 0;
-  HangUp();
-}
-
-void TtyUart::ReadInput() {
-  std::size_t total = 0;
-  while (fd_ >= 0 && !hungUp_ && total < kReadPerServiceLimit && rxCount_ < kRxFifoCapacity) {
-    uint8_t chunk[kRxFifoCapacity];
-    ssize_t got = ::read(fd_, chunk, kRxFifoCapacity - rxCount_);
-    if (got < 0 && errno == EINTR) continue;
-    if (got == 0 || (got < 0 && IsHangUpError(errno))) {
-      HangUp();
-      break;
-    }
-    if (got < 0) break;  // nothing more waits
-    for (ssize_t i = 0; i < got; ++i) {
-      rxFifo_[(rxStart_ + rxCount_) % kRxFifoCapacity] = chunk[i];
-      ++rxCount_;
-    }
-    total += static_cast<std::size_t>(got);
-    ++inputEvents_;
-    RaisePending();  // the handler empties the FIFO, or it stays full until it can
-  }
-}
-
-void TtyUart::WriteOutput() {
-  while (fd_ >= 0 && !hungUp_ && !output_.empty()) {
-    ssize_t written = ::write(fd_, output_.data(), output_.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      if (IsHangUpError(errno)) HangUp();
-      break;
-    }
-    output_.erase(0, static_cast<std::size_t>(written));
-  }
-}
-
-void TtyUart::Service() {
-  TakeHangUpRequest();
-  if (fd_ >= 0 && !hungUp_) {
-    pollfd ready{fd_, POLLIN, 0};
-    int answered;
-    do answered = ::poll(&ready, 1, 0);
-    while (answered < 0 && errno == EINTR);
-    WriteOutput();
-    ReadInput();  // what the caller sent before hanging up still counts
-    if (answered > 0 && (ready.revents & (POLLHUP | POLLERR | POLLNVAL))) HangUp();
-    RefreshModemStatus();
-  }
-  // Output written above may have made room for what waits in the transmit ring: the handler
-  // moves it into the buffer, and it leaves now too.
-  RaisePending();
-  WriteOutput();
-}
-
-void TtyUart::Idle() {
-  if (idleHook_ != nullptr) idleHook_();
-  TakeHangUpRequest();
-  const short events = PollEvents();
-  if (events != 0) {
-    pollfd ready{fd_, events, 0};
-    ::poll(&ready, 1, kIdleWaitMs);
-  } else {
-    // Nothing on the device can change what the program waits for (no device, or it hung
-    // up): still a bounded wait, never a spin.
-    ::poll(nullptr, 0, kIdleWaitMs);
-  }
-  Service();
-}
-
-int TtyUart::Fd() const { return (fd_ >= 0 && !hungUp_) ? fd_ : -1; }
-
-short TtyUart::PollEvents() const {
-  if (Fd() < 0) return 0;
-  short events = 0;
-  if (rxCount_ < kRxFifoCapacity) events |= POLLIN;
-  if (!output_.empty()) events |= POLLOUT;
-  return events;
-}
-
-void TtyUart::SetVector(int vector, InterruptHandler handler) {
-  Uart8250::SetVector(vector, handler);
-  // Putting back the vector found when the device was opened is the last step of closing the
-  // port: its registers have been restored by then.
-  if (answeringPort_ != 0 && vector == VectorOf(answeringPort_) && handler == vectorAtOpen_)
-    CloseDevice();
+int TtyUart::ModemLines() {
+  if (!hasModemLines_) return kMsrDcd | kMsrDsr | kMsrCts;  // a pseudo-terminal whose other side is open
+  int bits = 0;
+  if (::ioctl(Descriptor(), TIOCMGET, &bits) != 0) return -1;
+  return ((bits & TIOCM_CAR) ? kMsrDcd : 0) | ((bits & TIOCM_RNG) ? kMsrRing : 0) |
+         ((bits & TIOCM_DSR) ? kMsrDsr : 0) | ((bits & TIOCM_CTS) ? kMsrCts : 0);
 }

@@ -128,6 +128,24 @@ void Uart8250::WriteRegister(int offset, uint8_t value) {
   }
 }
 
+std::size_t Uart8250::TransmitBurst(uint16_t port, std::string_view bytes) {
+  const int n = PortAt(port);
+  if (n == 0 || !Answers(n) || port != BaseOf(n) + kData) return 0;
+  if ((lcr_ & kLcrDlab) != 0 || (msr_ & kMsrCts) == 0) return 0;
+  // Only as the handler would have sent them: its IRQ line must be open.
+  if ((mcr_ & kMcrOut2) == 0 || (mask_ & (1u << IrqOf(n))) != 0) return 0;
+  const std::size_t taken = TransmitMany(bytes);
+  RaisePending();
+  return taken;
+}
+
+std::size_t Uart8250::TransmitMany(std::string_view bytes) {
+  std::size_t taken = 0;
+  while (taken < bytes.size() && (TransmitterStatus() & kLsrHoldingEmpty) != 0)
+    Transmit(static_cast<uint8_t>(bytes[taken++]));
+  return taken;
+}
+
 void Uart8250::SetModemStatus(uint8_t lines) {
   const uint8_t was = msr_;
   uint8_t deltas = was & kMsrDeltas;

@@ -17,9 +17,9 @@
 // interrupt has been acknowledged. It is never raised inside itself.
 #include <cstdint>
 
-#include "platform/uart_hardware.h"
+#include "platform/serial_line.h"
 
-class Uart8250 : public UartHardware {
+class Uart8250 : public SerialLine {
  public:
   // Register offsets from the port's base address.
   static constexpr int kData = 0;  // RBR / THR; DLL while DLAB is set
@@ -52,6 +52,7 @@ class Uart8250 : public UartHardware {
 
   uint8_t In(uint16_t port) override;
   void Out(uint16_t port, uint8_t value) override;
+  std::size_t TransmitBurst(uint16_t port, std::string_view bytes) override;
   InterruptHandler GetVector(int vector) override;
   void SetVector(int vector, InterruptHandler handler) override;
   void DisableInterrupts() override;
@@ -64,6 +65,9 @@ class Uart8250 : public UartHardware {
 
   // The line, as the board has it.
   virtual void Transmit(uint8_t byte) = 0;  // the program wrote THR
+  // The program wrote these to THR at once (TransmitBurst, CTS on): the board takes what it
+  // has room for and says how many. By default, byte by byte while THR is empty.
+  virtual std::size_t TransmitMany(std::string_view bytes);
   virtual bool ReceiveReady() const = 0;    // a received byte waits for the program
   virtual uint8_t TakeReceived() = 0;       // the program read RBR while one waits
   // LSR's transmitter bits: kLsrHoldingEmpty (THR takes a byte, and its interrupt cause) and

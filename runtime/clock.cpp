@@ -5,6 +5,7 @@
 #include "platform/ansi_screen.h"
 #include "platform/platform.h"
 #include "runtime/carrier_log.h"
+#include "runtime/door_options.h"
 #include "runtime/drop_file.h"
 #include "runtime/field_text.h"
 #include "runtime/terminal.h"
@@ -117,7 +118,7 @@ void CheckClock() {
     ++IdleMinutes;
     const int col = LocalScreen().CursorCol();
     const int row = LocalScreen().CursorRow();
-    LocalWrite(42, 25, kYellow, kGrey, MinutesLeftText + " ");
+    if (!ConsoleIsCallers()) LocalWrite(42, 25, kYellow, kGrey, MinutesLeftText + " ");
     if (InPlay) {
       SendText(CSI + "13;69H" + CSI + "0;30;47m" + MinutesLeftText + " ");
       for (int i = 0; i < kWarningCount; ++i) {
@@ -138,6 +139,9 @@ void CheckClock() {
 }
 
 void DrawStatusBar() {
+  // On a caller's own terminal the bar would show him the sysop's figures, on rows he may not
+  // have.
+  if (ConsoleIsCallers()) return;
   // From now on the local screen keeps the bar: a clear of the game's screen draws it again.
   KeepLocalRows(24, 25, DrawStatusBar);
   const std::string blank(79, ' ');

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "platform/platform.h"
@@ -29,6 +30,10 @@ struct DropFields {
   std::string LoginKind;       // CALLINFO.BBS: "REMOTE" or "LOCAL"
   std::string RemoteFlag;      // CHAIN.TXT: "0" is a local login
   std::string Seconds;         // CHAIN.TXT: seconds left, possibly with decimals
+  std::string CommType;        // DOOR32.SYS: 0 local, 1 serial, 2 telnet
+  std::string CommHandle;      // DOOR32.SYS: the comm or socket handle
+  std::string BbsId;           // DOOR32.SYS: the BBS software's name
+  std::string Alias;           // DOOR32.SYS: the caller's handle
 };
 
 // A field is read from characters first..last (1-based) of a line, or of the whole file for the
@@ -103,6 +108,19 @@ constexpr LayoutRow kWwivRows[] = {
     {16, 1, kWholeLine, &DropFields::Seconds},
     {20, 1, 4, &DropFields::ConnectSpeed},
     {20, 1, kWholeLine, &DropFields::SpeedText},
+};
+
+// DOOR32.SYS (the user number, security level and node are read past)
+constexpr LayoutRow kDoor32Rows[] = {
+    {1, 1, kWholeLine, &DropFields::CommType},
+    {2, 1, kWholeLine, &DropFields::CommHandle},
+    {3, 1, 4, &DropFields::ConnectSpeed},
+    {3, 1, kWholeLine, &DropFields::SpeedText},
+    {4, 1, kWholeLine, &DropFields::BbsId},
+    {6, 1, kWholeLine, &DropFields::FullName},
+    {7, 1, kWholeLine, &DropFields::Alias},
+    {9, 1, kWholeLine, &DropFields::MinutesAllowed},
+    {10, 1, kWholeLine, &DropFields::GraphicsFlag},
 };
 
 // CALLINFO.BBS line 2: the speed code, the ConnectSpeed it stands for and its full rate.
@@ -208,6 +226,29 @@ int64_t WholeSeconds(std::string_view text) {
   return value;
 }
 
+// A whole number as DOOR32.SYS writes it: digits after optional leading spaces (trailing spaces
+// are let pass). Anything else is no number. A value too long for the door's integers reads as
+// kHugeNumber, which is still larger than any limit it is held against.
+constexpr int64_t kHugeNumber = int64_t{1} << 50;
+
+std::optional<int64_t> WholeNumber(std::string_view text) {
+  const std::size_t at = text.find_first_not_of(' ');
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::size_t end = text.find_last_not_of(' ') + 1;
+  int64_t value = 0;
+  for (char c : text.substr(at, end - at)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = std::min(value * 10 + (c - '0'), kHugeNumber);
+  }
+  return value;
+}
+
+std::string TrimSpaces(std::string_view text) {
+  const std::size_t at = text.find_first_not_of(' ');
+  if (at == std::string_view::npos) return {};
+  return std::string(text.substr(at, text.find_last_not_of(' ') + 1 - at));
+}
+
 void FinishQbbs(const DropFields& fields, CallerInfoRecord& info) {
   info.FirstName = fields.FirstName;
   info.LastName = fields.LastName;
@@ -273,6 +314,26 @@ void FinishWwiv(const DropFields& fields, CallerInfoRecord& info) {
   info.ConnectRate = LeadingRate(fields.SpeedText);
 }
 
+// Comm type "0" is a local login; "1" is a caller on the node's COM port, the handle unused.
+// "2" is telnet on the socket of the handle. Any other comm type is taken as serial: the caller
+// is remote on the node's COM port, as with "1".
+void FinishDoor32(const DropFields& fields, CallerInfoRecord& info) {
+  info.CommType = TrimSpaces(fields.CommType);
+  const std::optional<int64_t> handle = WholeNumber(fields.CommHandle);
+  info.CommHandle = handle && *handle <= INT_MAX ? static_cast<int>(*handle) : -1;
+  info.ConnectSpeed = info.CommType == "0" ? kLocalSpeed : fields.ConnectSpeed;
+  info.ConnectRate = LeadingRate(fields.SpeedText);
+  // A real name of nothing but spaces is as good as none: the alias then names the caller.
+  const bool noRealName = fields.FullName.find_first_not_of(' ') == std::string::npos;
+  SplitAtFirstSpace(noRealName ? fields.Alias : fields.FullName, 25, info);
+  // WWIV writes the seconds left where the others write minutes.
+  int64_t minutes = WholeNumber(fields.MinutesAllowed).value_or(0);
+  if (fields.BbsId.starts_with("WWIV")) minutes /= 60;
+  info.MinutesAllowed = std::to_string(std::min<int64_t>(minutes, kMaxMinutesAllowed));
+  // Emulation 0 is ASCII; 1 is ANSI, and the richer ones (2 to 4) fall back to ANSI.
+  info.GraphicsFlag = WholeNumber(fields.GraphicsFlag).value_or(0) == 0 ? "0" : "1";
+}
+
 struct DropLayout {
   const char* bbsType;
   std::span<const LayoutRow> rows;
@@ -283,7 +344,7 @@ constexpr DropLayout kLayouts[] = {
     {"1", kQbbsRows, FinishQbbs},         {"2", kPcb12Rows, FinishPcb12},
     {"3", kPcb14Rows, FinishPcb},         {"4", kWildcat2Rows, FinishWildcat2},
     {"5", kSpitfireRows, FinishSpitfire}, {"6", kWildcat3Rows, FinishWildcat3},
-    {"7", kWwivRows, FinishWwiv},
+    {"7", kWwivRows, FinishWwiv},         {"9", kDoor32Rows, FinishDoor32},
 };
 
 const DropLayout* LayoutOf(std::string_view bbsType) {

@@ -1,5 +1,5 @@
 #pragma once
-// The caller as the BBS describes him in its drop file, in seven formats.
+// The caller as the BBS describes him in its drop file, in eight formats.
 #include <string>
 #include <string_view>
 
@@ -13,6 +13,10 @@ struct CallerInfoRecord {
   // DORINFO1.DEF, where ConnectSpeed keeps "1440"); 0 where it gives only four characters
   // (PCBOARD.SYS), none that is a number, or a local login.
   int ConnectRate = 0;
+  std::string CommType;   // DOOR32.SYS line 1 with its spaces trimmed: "0" local, "1" serial,
+                          // "2" telnet; empty for the other drop-file types
+  int CommHandle = -1;    // DOOR32.SYS line 2 as a whole number (leading spaces skipped); -1 when
+                          // it is no number or the type is another one
 };
 
 extern CallerInfoRecord CallerInfo;
@@ -26,8 +30,8 @@ constexpr int kMaxMinutesAllowed = 9999;
 // "1152" 115200); 0 for a local login or a speed that is no number.
 int CallerLineRate(const CallerInfoRecord& caller);
 
-// Cuts the fields of drop-file type `bbsType` ("1" to "7") out of the file's bytes. Any other
-// type gives an empty record.
+// Cuts the fields of drop-file type `bbsType` ("1" to "7", "9" for DOOR32.SYS) out of the
+// file's bytes. Any other type gives an empty record.
 CallerInfoRecord ParseDropFile(std::string_view bbsType, std::string_view fileBytes);
 
 // Reads NodeConfig.DropFilePath as NodeConfig.BbsType says into CallerInfo, or ends the

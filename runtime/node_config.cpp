@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "platform/text_file.h"
+#include "runtime/door_options.h"
 #include "runtime/drop_file.h"
 #include "runtime/error_tones.h"
 #include "runtime/field_text.h"
@@ -28,6 +29,7 @@ struct ConfigRow {
 
 constexpr ConfigRow kConfigRows[] = {
     {1, 1, 4, &NodeConfigRecord::PortName},
+    {1, 1, kMaxLineLength, &NodeConfigRecord::PortDevice},
     {2, 1, 5, &NodeConfigRecord::LockedRate},
     {3, 1, 1, &NodeConfigRecord::BbsType},
     {3, 3, 52, &NodeConfigRecord::DropFilePath},
@@ -56,6 +58,8 @@ struct PortRow {
 
 constexpr PortRow kPorts[] = {{"COM1", 1}, {"COM2", 2}, {"COM3", 3}, {"COM4", 4}};
 
+const std::string kTelnetCommType = "2";
+
 [[noreturn]] void NodeConfigError(const std::string& node) {
   const std::string first = "Error #1...\"Tevoran" + node + ".cfg\" bad or missing! Please check";
   const std::string second =
@@ -69,8 +73,33 @@ constexpr PortRow kPorts[] = {{"COM1", 1}, {"COM2", 2}, {"COM3", 3}, {"COM4", 4}
   EndProgram(0);
 }
 
+// The caller's line, from the drop file and line 1: a telnet socket that the BBS handed over
+// (DOOR32.SYS comm type 2, the handle on its line 2), a device named by its path, or one of the
+// four COM ports.
+CallerLineChoice CallerLineOfNode() {
+  using Kind = CallerLineChoice::Kind;
+  CallerLineChoice line;
+  line.utf8 = DoorOptions.Utf8;
+  if (CallerInfo.CommType == kTelnetCommType) {
+    line.kind = Kind::kTelnetSocket;
+    line.socket = CallerInfo.CommHandle;
+  } else if (!NodeConfig.PortDevice.empty()) {
+    line.kind = Kind::kDevice;
+    line.device = NodeConfig.PortDevice;
+  }
+  return line;
+}
+
 void OpenConfiguredPort() {
   SetSendWaitHook(WhileSendWaits);  // a caller who stops reading must not hold the node
+  const CallerLineChoice line = CallerLineOfNode();
+  ChooseCallerLine(line);
+  // A socket or a device by path is the node's one line, opened as COM1 with its settings; the
+  // port name and the locked rate mean nothing to a socket, whose speed setting changes nothing.
+  if (line.kind != CallerLineChoice::Kind::kComPorts) {
+    OpenPort(1);
+    return;
+  }
   for (const PortRow& row : kPorts)
     if (NodeConfig.PortName == row.portName) OpenPort(row.portNumber);
 }
@@ -84,6 +113,11 @@ NodeConfigRecord ParseNodeConfig(const std::string& fileBytes) {
     if (row.line <= lines.size())
       config.*row.field = CutField(lines[row.line - 1], row.first, row.last);
   }
+  // A device is named by its path; anything else on line 1 is a COM port's name.
+  if (config.PortDevice.starts_with('/'))
+    config.PortDevice.erase(config.PortDevice.find_last_not_of(' ') + 1);
+  else
+    config.PortDevice.clear();
   return config;
 }
 

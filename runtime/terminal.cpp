@@ -4,6 +4,7 @@
 #include "runtime/carrier_log.h"
 #include "runtime/chat.h"
 #include "runtime/clock.h"
+#include "runtime/door_options.h"
 #include "runtime/drop_file.h"
 #include "serial/uart_driver.h"
 
@@ -99,7 +100,8 @@ void GetKey() {
   // A NUL typed on the local keyboard opens a two-byte key; the sysop chat hooks in on Alt-C.
   if (!local || LastKey != 0) return;
   ExtendedKey = std::string(1, static_cast<char>(NextLocalKeyByte()));
-  if (ExtendedKey != ".") return;
+  // No sysop sits at a caller's own terminal (--stdio): Alt-C is just a key there.
+  if (ExtendedKey != "." || ConsoleIsCallers()) return;
   ChatWindow();
   if (AfterChatProc != nullptr) AfterChatProc();
 }

@@ -306,6 +306,17 @@ void SendByte(uint8_t byte) {
 }
 
 void SendString(std::string_view text) {
+  if (!SerialPort.IsOpen) return;
+  // With the ring empty nothing is ahead of the text: what the UART takes at once leaves as
+  // the handler would have moved it, and the rest goes through the ring byte by byte.
+  if (SerialPort.TxCount == 0 && !text.empty()) {
+    UartHardware& uart = Hardware();
+    uart.DisableInterrupts();
+    const std::size_t sent = uart.TransmitBurst(Register(kData), text);
+    SerialPort.TxSent += static_cast<uint32_t>(sent);
+    uart.EnableInterrupts();
+    text.remove_prefix(sent);
+  }
   for (char c : text) SendByte(static_cast<uint8_t>(c));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 
 #include "platform/ansi_screen.h"
 #include "platform/line_input.h"
@@ -100,7 +101,8 @@ std::string AskBbsType() {
            {"4", kYellow}, {")-Wildcat 2.x ", kWhite}});
   HelpRow(15, 11,
           {{"(", kWhite}, {"5", kYellow}, {")-Spitfire (", kWhite}, {"6", kYellow},
-           {")-Wildcat 3.x ", kWhite}, {"(", kWhite}, {"7", kYellow}, {")-WWIV", kWhite}});
+           {")-Wildcat 3.x ", kWhite}, {"(", kWhite}, {"7", kYellow}, {")-WWIV", kWhite},
+           {" (", kWhite}, {"9", kYellow}, {")-DOOR32", kWhite}});
   HelpRow(16, kPromptCol,
           {{"Note", kYellow}, {": If you do not run one of these BBS types you must", kBlack}});
   HelpRow(17, kBlack, "use a converter to create one of the above Userfiles.");
@@ -198,8 +200,10 @@ void AskSpeeds(SetwickAnswers& answers) {
   }
 }
 
-// "COM" and the port number; a port typed with its "COM" already keeps only one.
+// "COM" and the port number; a port typed with its "COM" already keeps only one. A device named
+// by its path ("/dev/ttyUSB4") is written as it stands.
 std::string PortLine(const std::string& port) {
+  if (port.starts_with('/')) return port;
   auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
   const bool typedCom = port.size() >= 3 && upper(port[0]) == 'C' && upper(port[1]) == 'O' &&
                         upper(port[2]) == 'M';
@@ -208,15 +212,16 @@ std::string PortLine(const std::string& port) {
 
 // Line 3: the type digit and the drop file's path and name. The directory gets a "/" unless it
 // already ends in a separator; an empty one leaves the bare name, looked up in the door's
-// current directory.
+// current directory. Type 8 (and any answer not listed) is no drop file: the bare directory.
 std::string DropFileLine(const std::string& type, const std::string& path) {
   std::string directory = path;
   if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') directory += '/';
-  static constexpr std::array<std::string_view, 7> kNames = {
-      "dorinfo1.def", "PCBoard.sys", "pcboard.sys", "Callinfo.bbs",
-      "sfdoors.dat",  "door.sys",    "chain.txt"};
-  if (type.size() == 1 && type[0] >= '1' && type[0] <= '7')
-    return type + " " + directory + std::string(kNames[type[0] - '1']);
+  static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+      {"1", "dorinfo1.def"}, {"2", "PCBoard.sys"}, {"3", "pcboard.sys"},
+      {"4", "Callinfo.bbs"}, {"5", "sfdoors.dat"}, {"6", "door.sys"},
+      {"7", "chain.txt"},    {"9", "door32.sys"}};
+  for (const auto& [digit, name] : kNames)
+    if (type == digit) return type + " " + directory + std::string(name);
   return directory;
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/drop_file.h"
 #include "runtime/field_text.h"
+#include "tests/harness/door_session.h"
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,123 @@ TEST(IntegerValue, DigitsAfterLeadingSpacesOnly) {
     SCOPED_TRACE(text);
     EXPECT_EQ(IntegerValue(text), value);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The fields of the other layouts, then CommType and CommHandle.
+using Door32Fields = std::tuple<std::string, std::string, std::string, std::string, std::string,
+                                int, std::string, int>;
+
+Door32Fields Door32FieldsOf(const CallerInfoRecord& info) {
+  return std::tuple_cat(FieldsOf(info), std::make_tuple(info.CommType, info.CommHandle));
+}
+
+TEST(ParseDropFile, Door32Lines) {
+  const std::string longName = "JOHN FITZWILLIAM-VANDERBILTWORTH";
+  const struct {
+    const char* name;
+    std::string bytes;
+    Door32Fields expected;
+  } cases[] = {
+      {"local",
+       Door32Text("0", "0", "0", "Synchronet", "John Smith", "Slick", "60", "1"),
+       {"John", "Smith", "0 BA", "1", "60", 0, "0", 0}},
+      {"local whatever the baud line says",
+       Door32Text(" 0 ", "0", "38400", "Mystic", "John Smith", "Slick", "60", "1"),
+       {"John", "Smith", "0 BA", "1", "60", 0, "0", 0}},
+      {"serial",
+       Door32Text("1", "3", "38400", "Mystic", "John Smith", "Slick", "45", "1"),
+       {"John", "Smith", "3840", "1", "45", 38400, "1", 3}},
+      {"telnet with its socket",
+       Door32Text("2", "  7", "115200", "ENiGMA", "Ann Lee", "", "30", "1"),
+       {"Ann", "Lee", "1152", "1", "30", 115200, "2", 7}},
+      {"unknown comm type is remote",
+       Door32Text("5", "1", "2400", "X", "Ann Lee", "", "30", "1"),
+       {"Ann", "Lee", "2400", "1", "30", 2400, "5", 1}},
+      {"seconds from WWIV",
+       Door32Text("2", "5", "57600", "WWIV 5.7", "Ann Lee", "", "3659", "1"),
+       {"Ann", "Lee", "5760", "1", "60", 57600, "2", 5}},
+      {"minutes from any other host",
+       Door32Text("2", "5", "57600", "Synchronet WWIV-style", "Ann Lee", "", "3659", "1"),
+       {"Ann", "Lee", "5760", "1", "3659", 57600, "2", 5}},
+      {"last name cut to 25",
+       Door32Text("1", "1", "9600", "BBS", longName, "", "10", "1"),
+       {"JOHN", "FITZWILLIAM-VANDERBILTWOR", "9600", "1", "10", 9600, "1", 1}},
+      {"one-word name",
+       Door32Text("1", "1", "9600", "BBS", "CHER", "Diva", "10", "1"),
+       {"", "CHER", "9600", "1", "10", 9600, "1", 1}},
+      {"empty real name takes the alias",
+       Door32Text("2", "9", "0", "BBS", "", "Slick Willie", "10", "1"),
+       {"Slick", "Willie", "0", "1", "10", 0, "2", 9}},
+      {"blank real name takes the alias",
+       Door32Text("2", "9", "0", "BBS", "   ", "Slick", "10", "1"),
+       {"", "Slick", "0", "1", "10", 0, "2", 9}},
+      {"short file", "1\r\n4\r\n19200\r\n", {"", "", "1920", "0", "0", 19200, "1", 4}},
+      {"empty file", "", {"", "", "", "0", "0", 0, "", -1}},
+      {"Ctrl-Z after the minutes ends the text",
+       "1\r\n1\r\n9600\r\nBBS\r\n17\r\nAnn Lee\r\n\r\n100\r\n60\x1a\r\n1\r\n3\r\n",
+       {"Ann", "Lee", "9600", "0", "60", 9600, "1", 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Door32FieldsOf(ParseDropFile("9", c.bytes)), c.expected);
+  }
+}
+
+TEST(ParseDropFile, Door32NumbersAndEmulation) {
+  auto minutes = [](const std::string& bbsId, const std::string& text) {
+    return ParseDropFile("9", Door32Text("2", "5", "0", bbsId, "A B", "", text, "1"))
+        .MinutesAllowed;
+  };
+  const std::pair<const char*, const char*> minuteCases[] = {
+      {"45", "45"},     {"   45", "45"},   {"45 ", "45"},
+      {"9999", "9999"}, {"10000", "9999"}, {"99999999999999999999999", "9999"},
+      {"", "0"},        {"abc", "0"},      {"-5", "0"},
+      {"4 5", "0"},     {"45.5", "0"},
+  };
+  for (const auto& [text, expected] : minuteCases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(minutes("Mystic", text), expected);
+  }
+  const std::pair<const char*, const char*> wwivSeconds[] = {
+      {"59", "0"}, {"600", "10"}, {"599999", "9999"}, {"600000", "9999"}, {"x", "0"},
+  };
+  for (const auto& [text, expected] : wwivSeconds) {
+    SCOPED_TRACE(std::string("WWIV ") + text);
+    EXPECT_EQ(minutes("WWIV", text), expected);
+  }
+
+  const std::pair<const char*, int> handles[] = {
+      {"7", 7},           {"  12", 12}, {"0", 0},    {"2147483647", 2147483647},
+      {"2147483648", -1}, {"", -1},     {"abc", -1}, {"-3", -1},
+      {"3x", -1},
+  };
+  for (const auto& [text, expected] : handles) {
+    SCOPED_TRACE(std::string("handle '") + text + "'");
+    EXPECT_EQ(ParseDropFile("9", Door32Text("2", text, "0", "BBS", "A B", "", "5", "1")).CommHandle,
+              expected);
+  }
+
+  const std::pair<const char*, const char*> emulations[] = {
+      {"0", "0"}, {"1", "1"}, {"2", "1"}, {"3", "1"}, {"4", "1"}, {"", "0"}, {"ANSI", "0"},
+  };
+  for (const auto& [text, expected] : emulations) {
+    SCOPED_TRACE(std::string("emulation '") + text + "'");
+    EXPECT_EQ(
+        ParseDropFile("9", Door32Text("1", "1", "0", "BBS", "A B", "", "5", text)).GraphicsFlag,
+        expected);
+  }
+}
+
+// Only DOOR32.SYS gives a comm type and handle.
+TEST(ParseDropFile, OtherLayoutsGiveNoCommTypeOrHandle) {
+  const CallerInfoRecord info =
+      ParseDropFile("6", Lines({{1, "COM2:"}, {2, "2400"}, {10, "JOHN SMITH"}}, 20));
+  EXPECT_EQ(info.CommType, "");
+  EXPECT_EQ(info.CommHandle, -1);
 }
 
 }  // namespace

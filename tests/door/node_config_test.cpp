@@ -58,6 +58,35 @@ TEST(ParseNodeConfig, CtrlZEndsTheFile) {
             Config("COM1", "2400", "", "", "", "", ""));
 }
 
+// Line 1 may name the node's line by its path instead of a COM port.
+TEST(ParseNodeConfig, DevicePathOnLineOne) {
+  const std::string longPath = "/dev/" + std::string(300, 'p');
+  const struct {
+    const char* name;
+    std::string line1;
+    const char* portName;
+    std::string portDevice;
+  } cases[] = {
+      {"USB serial adapter", "/dev/ttyUSB4", "/dev", "/dev/ttyUSB4"},
+      {"trailing spaces dropped", "/dev/pts/7   ", "/dev", "/dev/pts/7"},
+      {"path with spaces inside", "/srv/bbs/node 5/line", "/srv", "/srv/bbs/node 5/line"},
+      {"cut at 255 characters", longPath, "/dev", longPath.substr(0, 255)},
+      {"a COM port names no device", "COM2", "COM2", ""},
+      {"a relative path is no device", "dev/ttyUSB4", "dev/", ""},
+      {"a space before the slash", " /dev/ttyUSB4", " /de", ""},
+      {"empty line", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const NodeConfigRecord config =
+        ParseNodeConfig(c.line1 + "\r\nNO\r\n9 door32.sys\r\na.ans\r\na.asc\r\n\r\n\r\nB\r\n");
+    EXPECT_EQ(config.PortName, c.portName);
+    EXPECT_EQ(config.PortDevice, c.portDevice);
+    EXPECT_EQ(config.BbsType, "9");
+    EXPECT_EQ(config.DropFilePath, "door32.sys");
+  }
+}
+
 // The caller's rate is CallerLineRate's: 0 when the drop file gave no speed that is a number.
 TEST(LockedRateSpeed, TableThenCallerRateForNo) {
   const struct {

@@ -19,12 +19,11 @@
 #include <functional>
 #include <string>
 
+#include "tests/e2e/door_process.h"
 #include "tests/e2e/tmux_util.h"
 #include "tests/harness/game_directory.h"
 
 namespace {
-
-const std::string kDoor = std::string(TEVORAN_BINARY_DIR) + "/tevoran";
 
 // Node 1 with a DORINFO1.DEF for a caller at `speed` ("0" is a local login).
 void WriteCaller(const GameDirectory& game, const std::string& speed) {
@@ -58,120 +57,6 @@ TEST(DoorInTmux, MenuRedrawAndQuit) {
   ASSERT_TRUE(tmux.WaitFor(ended));
   EXPECT_EQ(game.Read("exit-code"), "0\n");
   EXPECT_NE(game.Read("VuZori.asc").find("Pines"), std::string::npos);
-}
-
-// The caller's end of a pseudo-terminal linked as COM1 in the game directory.
-class CallerLine {
- public:
-  explicit CallerLine(const GameDirectory& game) {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);  // the door must not inherit it
-    ::grantpt(master_);
-    ::unlockpt(master_);
-    std::filesystem::create_symlink(::ptsname(master_), game.Path() + "/COM1");
-  }
-  ~CallerLine() {
-    HangUp();
-    if (doorSide_ >= 0) ::close(doorSide_);
-  }
-  void HangUp() {
-    if (master_ >= 0) ::close(master_);
-    master_ = -1;
-  }
-  // The test keeps the door's side open as well, so that its settings outlive the door.
-  void HoldDoorSide() { doorSide_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC); }
-  // The settings of the door's side (the master shows the slave's).
-  termios DoorSideSettings() const {
-    termios settings{};
-    ::tcgetattr(master_, &settings);
-    return settings;
-  }
-  // Reads until `text` has arrived or the deadline passes; everything read stays in Received().
-  bool ReadUntil(const std::string& text, int seconds = 20) {
-    return ReadUntilSeen(text, 1, seconds);
-  }
-  // The same, until `text` has arrived `times` times in all.
-  bool ReadUntilSeen(const std::string& text, int times, int seconds = 20) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (Count(text) < times) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
-      pollfd ready{master_, POLLIN, 0};
-      if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
-      char buffer[4096];
-      ssize_t got = ::read(master_, buffer, sizeof buffer);
-      if (got <= 0) return false;
-      received_.append(buffer, static_cast<std::size_t>(got));
-    }
-    return true;
-  }
-  const std::string& Received() const { return received_; }
-  int Count(const std::string& text) const {
-    int count = 0;
-    for (std::size_t at = received_.find(text); at != std::string::npos;
-         at = received_.find(text, at + text.size()))
-      ++count;
-    return count;
-  }
-  void Send(const std::string& bytes) {
-    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  // The door's side of the line is in raw mode (the master shows the slave's settings).
-  bool InRawMode() const {
-    termios settings{};
-    return ::tcgetattr(master_, &settings) == 0 && (settings.c_lflag & (ICANON | ECHO)) == 0;
-  }
-
- private:
-  int master_ = -1;
-  int doorSide_ = -1;
-  std::string received_;
-};
-
-struct Door {
-  pid_t pid = -1;
-  int pidFd = -1;
-};
-
-Door StartDoor(const GameDirectory& game) {
-  Door door;
-  door.pid = ::fork();
-  if (door.pid == 0) {
-    // The BBS starts the door without a console: standard input and output are no terminal.
-    int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    if (::chdir(game.Path().c_str()) != 0) ::_exit(127);
-    rlimit noCore{0, 0};  // a door that a test makes crash leaves no core file
-    ::setrlimit(RLIMIT_CORE, &noCore);
-    ::execl(kDoor.c_str(), kDoor.c_str(), "1", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  door.pidFd = static_cast<int>(::syscall(SYS_pidfd_open, door.pid, 0));
-  return door;
-}
-
-// True when the door ends within `ms` (it is left to run otherwise).
-bool EndsWithin(const Door& door, int ms) {
-  pollfd ended{door.pidFd, POLLIN, 0};
-  return ::poll(&ended, 1, ms) > 0;
-}
-
-// The door's wait status, or -1 when it has not ended within the deadline (it is then killed).
-int WaitForStatus(Door& door, int seconds = 20) {
-  const bool ended = EndsWithin(door, seconds * 1000);
-  if (!ended) ::kill(door.pid, SIGKILL);
-  int status = 0;
-  ::waitpid(door.pid, &status, 0);
-  ::close(door.pidFd);
-  door.pidFd = -1;
-  return ended ? status : -1;
-}
-
-// The door's exit status, or -1 when it did not exit by itself within the deadline.
-int WaitForExit(Door& door, int seconds = 20) {
-  const int status = WaitForStatus(door, seconds);
-  return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A remote caller on COM1 at `speed`, with the door started and its main menu received. A door

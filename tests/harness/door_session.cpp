@@ -27,6 +27,23 @@ std::string DorinfoText(const std::string& first, const std::string& last, int m
   return file.str();
 }
 
+std::string Door32Text(const std::string& commType, const std::string& handle,
+                       const std::string& baud, const std::string& bbsId,
+                       const std::string& realName, const std::string& alias,
+                       const std::string& timeLeft, const std::string& emulation) {
+  return commType + "\r\n" + handle + "\r\n" + baud + "\r\n" + bbsId + "\r\n17\r\n" + realName +
+         "\r\n" + alias + "\r\n100\r\n" + timeLeft + "\r\n" + emulation + "\r\n1\r\n";
+}
+
+void DoorSession::Door32Caller(const std::string& door32Text) {
+  WriteConfig("9", "door32.sys");
+  WriteFile("door32.sys", door32Text);
+  if (!door32Text.starts_with("0")) {
+    Platform().Uart().SetCarrier(true);
+    Platform().Uart().SetCts(true);
+  }
+}
+
 void DoorSession::LocalCaller(const std::string& first, const std::string& last, int minutes,
                               const std::string& graphics) {
   WriteConfig("1", "DORINFO1.DEF");

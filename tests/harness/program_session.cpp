@@ -16,6 +16,7 @@
 #include "records/scorecard.h"
 #include "runtime/chat.h"
 #include "runtime/clock.h"
+#include "runtime/door_options.h"
 #include "runtime/drop_file.h"
 #include "runtime/node_config.h"
 #include "runtime/speed_file.h"
@@ -24,6 +25,7 @@
 
 void ResetAllState() {
   ExitProc = nullptr;
+  LocalHangUpProc = EndOnLocalHangUp;
   LocalScreen().Reset();
   UseUartHardware(nullptr);
   ResetSerialPort();
@@ -32,6 +34,7 @@ void ResetAllState() {
   ResetClock();
   ResetCallerInfo();
   ResetNodeConfig();
+  ResetDoorOptions();
   ResetSpeedFile();
   ResetHoleFile();
   ResetHoleDisplay();

@@ -53,6 +53,7 @@ void SimUart::FifoControlWritten(uint8_t value) {
 void SimUart::Idle() {
   ++idleCount_;
   ++idleInARow_;
+  if (idleHook_ != nullptr) idleHook_();
   if (OnIdle) OnIdle();
   if (idleInARow_ > 2 * kStuckIdleLimit) {
     throw std::runtime_error("SimUart: the program is stuck waiting for the UART");
@@ -73,6 +74,7 @@ void SimUart::Service() { RaisePending(); }
 
 void SimUart::CallerSends(std::string_view bytes) {
   for (char c : bytes) rxFifo_.push_back(static_cast<uint8_t>(c));
+  ++inputEvents_;
   Changed();
   RaisePending();
 }
@@ -84,6 +86,7 @@ std::string SimUart::TakeSent() {
 }
 
 void SimUart::SetCarrier(bool on) {
+  if (!on) ++inputEvents_;
   SetModemLine(kMsrDcd, on);
   Changed();
   RaisePending();

@@ -58,7 +58,15 @@ class SimUart : public Uart8250 {
   uint8_t MaskRegister() const { return mask_; }
   // A program drives the port (OUT2, its IRQ gate, is on) and the modem has no carrier: the
   // caller has hung up on an open line.
-  bool HungUp() const { return (mcr_ & kMcrOut2) != 0 && (msr_ & kMsrDcd) == 0; }
+  bool HungUp() const override { return (mcr_ & kMcrOut2) != 0 && (msr_ & kMsrDcd) == 0; }
+
+  // SerialLine's wait side: no descriptor to poll (the test platform's waits run the script),
+  // input counted as the test sends it, a forced hang-up drops DCD.
+  int Fd() const override { return -1; }
+  short PollEvents() const override { return 0; }
+  uint32_t InputEvents() const override { return inputEvents_; }
+  void ForceHangUp() override { SetCarrier(false); }
+  void SetIdleHook(void (*hook)()) override { idleHook_ = hook; }
   using Uart8250::Vector;
   using Uart8250::InterruptsEnabled;
   // A received byte is in the UART, not yet read by the program.
@@ -88,4 +96,6 @@ class SimUart : public Uart8250 {
   std::string sent_;
   int idleCount_ = 0;
   int idleInARow_ = 0;
+  uint32_t inputEvents_ = 0;
+  void (*idleHook_)() = nullptr;
 };

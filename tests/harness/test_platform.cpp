@@ -78,3 +78,10 @@ void TestPlatform::WaitForInput(int ms) {
   }
   uart_.Service();
 }
+
+void TestPlatform::HangUpLocalConsole() {
+  if (!localConsole_) return;
+  localConsole_ = false;
+  localKeys_.clear();
+  if (LocalHangUpProc != nullptr) LocalHangUpProc();
+}

@@ -62,6 +62,18 @@ class TestPlatform : public Platform {
   void Pause(int ms) override;
   void WaitForInput(int ms) override;
   UartHardware& SerialHardware() override { return uart_; }
+  // The simulated UART stays the line whatever is chosen; tests read the choice.
+  void ChooseCallerLine(const CallerLineChoice& line) override { callerLine_ = line; }
+  const CallerLineChoice& CallerLine() const { return callerLine_; }
+  void ChooseLocalTerminal(bool utf8, int rowsNeeded) override {
+    localUtf8_ = utf8;
+    localRowsNeeded_ = rowsNeeded;
+  }
+  bool LocalTerminalUtf8() const { return localUtf8_; }
+  int LocalRowsNeeded() const { return localRowsNeeded_; }
+  // The local terminal hangs up, as the real platform finds it: no more keys, and
+  // LocalHangUpProc runs (a test calls this from its script).
+  void HangUpLocalConsole();
   [[noreturn]] void Exit(int code) override { throw ProgramEnded{code}; }
 
  private:
@@ -75,4 +87,7 @@ class TestPlatform : public Platform {
   std::deque<uint8_t> localKeys_;
   std::vector<ToneRecord> tones_;
   SimUart uart_;
+  CallerLineChoice callerLine_;
+  bool localUtf8_ = false;
+  int localRowsNeeded_ = 25;
 };

@@ -480,3 +480,60 @@ TEST_F(UartDriverTest, ResetUnlinksTheExitHook) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the program's port accesses, the cost a string pays going byte by byte.
+class CountingUart : public SimUart {
+ public:
+  using SimUart::SimUart;
+  uint8_t In(uint16_t port) override {
+    ++accesses;
+    return SimUart::In(port);
+  }
+  void Out(uint16_t port, uint8_t value) override {
+    ++accesses;
+    SimUart::Out(port, value);
+  }
+  int accesses = 0;
+};
+
+class UartDriverBurst : public ::testing::Test {
+ protected:
+  UartDriverBurst() {
+    ResetSerialPort();
+    UseUartHardware(&uart);
+  }
+  ~UartDriverBurst() override {
+    ResetSerialPort();
+    UseUartHardware(nullptr);
+  }
+  CountingUart uart;
+};
+
+TEST_F(UartDriverBurst, AStringLeavesAtOnceWhenTheRingIsEmptyAndTheLineMaySend) {
+  ASSERT_EQ(OpenPort(1), 0);
+  const std::string text(255, 'x');
+  const uint32_t before = TransmittedCount();
+  uart.accesses = 0;
+  SendString(text);
+  EXPECT_EQ(uart.TakeSent(), text);
+  EXPECT_EQ(TransmittedCount() - before, 255u);
+  EXPECT_TRUE(TransmitEmpty());
+  EXPECT_LT(uart.accesses, 10) << "the string went byte by byte";
+}
+
+TEST_F(UartDriverBurst, QueuedBytesGoFirstAndCtsOffHoldsTheString) {
+  ASSERT_EQ(OpenPort(1), 0);
+  uart.SetCts(false);
+  SendString("first ");  // waits in the ring
+  EXPECT_EQ(uart.Sent(), "");
+  SendString("second");  // not past the bytes ahead of it
+  EXPECT_EQ(uart.Sent(), "");
+  uart.SetCts(true);
+  EXPECT_EQ(uart.TakeSent(), "first second");
+  uart.SetCarrier(false);
+  EXPECT_FALSE(CarrierDetect());
+}
+
+}  // namespace

@@ -73,6 +73,14 @@ const FileCase kFileCases[] = {
      Lines({"COM1", "NO", "5 /p/sfdoors.dat", "VuZori.ans", "VuZori.asc", "", "", ""})},
     {"TypeSeven", {"7", "1", "/p", "1", "", "", "", "", ""}, "tevoran1.cfg",
      Lines({"COM1", "NO", "7 /p/chain.txt", "VuZori.ans", "VuZori.asc", "", "", ""})},
+    {"TypeNine", {"9", "1", "/p", "1", "", "", "", "", ""}, "tevoran1.cfg",
+     Lines({"COM1", "NO", "9 /p/door32.sys", "VuZori.ans", "VuZori.asc", "", "", ""})},
+    {"PortGivenAsDevicePath", {"9", "5", "/bbs/n5", "/dev/ttyUSB4", "", "", "", "", ""},
+     "tevoran5.cfg",
+     Lines({"/dev/ttyUSB4", "NO", "9 /bbs/n5/door32.sys", "VuZori.ans", "VuZori.asc", "", "",
+            ""})},
+    {"DevicePathKeptAsTyped", {"9", "1", "", "/dev/pts/7 ", "", "", "", "", ""}, "tevoran1.cfg",
+     Lines({"/dev/pts/7 ", "NO", "9 door32.sys", "VuZori.ans", "VuZori.asc", "", "", ""})},
 };
 
 class SetwickFiles : public testing::TestWithParam<FileCase> {};
@@ -185,6 +193,10 @@ TEST(SetwickScreenSequence, EveryQuestionAsTheSysopSeesIt) {
         {15, 13, ")-Spitfire (", kWhite},
         {15, 41, "7", kYellow},
         {15, 42, ")-WWIV", kWhite},
+        {15, 48, " (", kWhite},
+        {15, 50, "9", kYellow},
+        {15, 51, ")-DOOR32", kWhite},
+        {15, 59, std::string(11, ' '), kBlack},
         {16, 12, "Note", kYellow},
         {16, 16, ": If you do not run one of these BBS types you must", kBlack},
         {17, 12, "use a converter to create one of the above Userfiles.", kBlack}},

@@ -1,0 +1,131 @@
+#pragma once
+// An 8250 UART (Uart8250's registers, 8259 and vectors) whose line is a Linux file descriptor:
+// what the tty and the telnet socket have in common. The board connects a descriptor when the
+// program first touches a port's registers (Probe) and lets it go when the port's interrupt
+// vector is set back to what it was at that moment, which is the last step of closing the port.
+// Only one descriptor is connected at a time.
+//
+// Received bytes pass the line's input filter (telnet commands out, UTF-8 back to code page 437)
+// into a receive FIFO; transmitted bytes pass its output filter into a buffer that is written in
+// Service, in Idle, when it fills up and at close, so that no output waits past the program's
+// next pause or key wait (the platform calls Service there). A hang-up (end of input, a read or
+// write error, POLLHUP, or ForceHangUp) drops DCD for good; from then on output is thrown away.
+//
+// Single-threaded: the handler is raised, as an interrupt would be, after each In/Out of the
+// program, when interrupts are enabled again, and in Idle and Service, by Uart8250's rule.
+#include <sys/types.h>
+
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/caller_charset.h"
+#include "platform/uart_8250.h"
+
+class DescriptorUart : public Uart8250 {
+ public:
+  ~DescriptorUart() override = default;
+
+  // A hang-up asked for by ForceHangUp takes effect first.
+  uint8_t In(uint16_t port) override;
+  void Out(uint16_t port, uint8_t value) override;
+  // Also lets the descriptor go: see above.
+  void SetVector(int vector, InterruptHandler handler) override;
+  // Blocks in poll() for at most kIdleWaitMs until the line can take output or has input, then
+  // services it.
+  void Idle() override;
+  // Writes pending output, reads what has arrived, follows the modem lines and raises the
+  // handler; never blocks.
+  void Service() override;
+
+  int Fd() const override;
+  short PollEvents() const override;
+  uint32_t InputEvents() const override { return inputEvents_; }
+  bool HungUp() const override { return fd_ >= 0 && (hungUp_ || hangUpRequested_ != 0); }
+  void ForceHangUp() override { hangUpRequested_ = 1; }
+  void SetIdleHook(void (*hook)()) override { idleHook_ = hook; }
+
+  // The caller's terminal speaks UTF-8: code page 437 goes out as its glyphs, and what he types
+  // comes back to code page 437 (caller_charset.h). Set before the port is opened.
+  void SetUtf8(bool utf8) { utf8_ = utf8; }
+
+  static constexpr int kIdleWaitMs = 50;
+
+ protected:
+  DescriptorUart();
+
+  // The line's own part. Connect returns the descriptor for COM<portNumber> and settles the
+  // registers it implies (divisor, LCR, MCR), or -1 when nothing answers there; Disconnect gives
+  // the descriptor back (its pending output has been drained).
+  virtual int Connect(int portNumber) = 0;
+  virtual void Disconnect(int fd) = 0;
+  virtual ssize_t ReadLine(int fd, uint8_t* bytes, std::size_t size) = 0;
+  virtual ssize_t WriteLine(int fd, const char* bytes, std::size_t size) = 0;
+  // The modem status lines now (kMsrDcd, kMsrDsr, kMsrCts, kMsrRing), or -1 when they cannot be
+  // read this time.
+  virtual int ModemLines() = 0;
+  // Bytes the line must answer on its own (telnet negotiation) go into `wire` ahead of any
+  // later output; what remains for the program is appended to `keys`.
+  virtual void FilterInput(std::string_view received, std::string& keys, std::string& wire);
+  // A byte of the program's as it goes on the wire.
+  virtual void FilterOutput(std::string_view bytes, std::string& wire);
+  // After the output buffer is written and the line is to be let go: what else must leave.
+  virtual void FinishDrain(int64_t /*deadlineMs*/) {}
+
+  bool Utf8() const { return utf8_; }
+  int Descriptor() const { return fd_; }
+  bool LineHungUp() const { return hungUp_; }
+  void HangUp();
+
+  static int64_t MonotonicNowMs();
+  static bool IsHangUpError(int error);
+
+  // Uart8250's line, shared by both.
+  void Transmit(uint8_t byte) override;
+  std::size_t TransmitMany(std::string_view bytes) override;
+  bool ReceiveReady() const override { return received_.size() > receivedStart_; }
+  uint8_t TakeReceived() override;
+  uint8_t TransmitterStatus() const override;
+  void FifoControlWritten(uint8_t value) override;
+  void Probe(int portNumber) override;
+
+  // The output buffer and the receive FIFO, for a line that flushes its own queues too.
+  void DropOutput() { output_.clear(); }
+  void DropReceived();
+
+ private:
+  static constexpr std::size_t kRxFifoCapacity = 16;     // a 16550's FIFO
+  static constexpr std::size_t kOutputCapacity = 4096;   // THR is busy while this is full
+  static constexpr std::size_t kOutputWriteMark = 2048;  // written without waiting for Service
+  static constexpr std::size_t kReadPerServiceLimit = 4096;
+  static constexpr int kCloseDrainMs = 2000;  // how long close waits for the output to leave
+
+  void Close();
+  void RefreshModemStatus();
+  void TakeHangUpRequest();
+  void ReadInput();
+  void WriteOutput();
+  void DrainOutput();
+
+  volatile std::sig_atomic_t hangUpRequested_ = 0;
+  void (*idleHook_)() = nullptr;
+  bool utf8_ = false;
+  Utf8Encoder encoder_;
+  Utf8Decoder decoder_;
+
+  // The connected descriptor; Uart8250's answeringPort_ is its port number.
+  int fd_ = -1;
+  bool hungUp_ = false;
+  uint32_t inputEvents_ = 0;
+  InterruptHandler vectorAtOpen_ = nullptr;
+
+  // What the filters gave: bytes for the program (taken from receivedStart_ on; a filter may
+  // give one byte more than it was fed, so this may hold a little more than the FIFO's size)
+  // and bytes for the wire.
+  std::string received_;
+  std::size_t receivedStart_ = 0;
+  std::string output_;
+  std::string filtered_;  // scratch for the filters, kept to avoid allocating per byte
+};

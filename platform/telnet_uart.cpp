@@ -1,0 +1,67 @@
+#include "platform/telnet_uart.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TelnetUart::~TelnetUart() {
+  if (Descriptor() >= 0) Disconnect(Descriptor());
+}
+
+bool TelnetUart::IsCallerSocket(int fd) {
+  if (fd < 0) return false;
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode)) return false;
+  int type = 0;
+  socklen_t length = sizeof type;
+  if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM)
+    return false;
+  sockaddr_storage peer{};
+  socklen_t peerLength = sizeof peer;
+  return ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0;
+}
+
+int TelnetUart::Connect(int) {
+  if (!IsCallerSocket(socket_)) return -1;
+  telnet_.Reset();
+  return socket_;
+}
+
+void TelnetUart::Disconnect(int fd) {
+  // No shutdown(): the connection is the host's, and it goes on with the caller.
+  ::close(fd);
+  socket_ = -1;
+}
+
+ssize_t TelnetUart::ReadLine(int fd, uint8_t* bytes, std::size_t size) {
+  // Per call, not O_NONBLOCK: the descriptor's flags are shared with the host.
+  return ::recv(fd, bytes, size, MSG_DONTWAIT);
+}
+
+ssize_t TelnetUart::WriteLine(int fd, const char* bytes, std::size_t size) {
+  return ::send(fd, bytes, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+}
+
+void TelnetUart::FilterInput(std::string_view received, std::string& keys, std::string& wire) {
+  keys_.clear();
+  telnet_.Receive(received, keys_, wire);
+  DescriptorUart::FilterInput(keys_, keys, wire);
+}
+
+void TelnetUart::FilterOutput(std::string_view bytes, std::string& wire) {
+  encoded_.clear();
+  DescriptorUart::FilterOutput(bytes, encoded_);
+  TelnetFilter::Escape(encoded_, wire);
+}
+
+void TelnetUart::FifoControlWritten(uint8_t value) {
+  DescriptorUart::FifoControlWritten(value);
+  if ((value & kFcrClearReceive) == 0) return;
+  // What the socket still holds is the rest of the receive FIFO: keys typed before the door was
+  // ready for them. A command cut off here must not swallow what follows, so the filter starts
+  // over too (its options stay as the host left them).
+  uint8_t discarded[512];
+  while (::recv(Descriptor(), discarded, sizeof discarded, MSG_DONTWAIT) > 0) {
+  }
+  telnet_.Reset();
+}

@@ -1,0 +1,190 @@
+// The UART driver on the telnet line, over a socket pair: the test holds the caller's end and a
+// second descriptor of the door's end, as the BBS host keeps its own.
+#include "platform/telnet_uart.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <stdexcept>
+#include <string>
+
+#include "serial/uart_driver.h"
+#include "tests/harness/game_directory.h"
+
+namespace {
+
+constexpr int kPatienceMs = 3000;
+
+int64_t NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// A driver that never drains its ring would wait on the socket for ever: fail instead.
+class PatientTelnetUart : public TelnetUart {
+ public:
+  int idleLimit = 400;
+  void Idle() override {
+    if (++idles_ > idleLimit) throw std::runtime_error("the driver waits on the socket for ever");
+    TelnetUart::Idle();
+  }
+
+ private:
+  int idles_ = 0;
+};
+
+class TelnetUartTest : public ::testing::Test {
+ protected:
+  TelnetUartTest() {
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) == 0) {
+      doorEnd_ = pair[0];
+      caller_ = pair[1];
+      hostCopy_ = dup(doorEnd_);
+    }
+    ResetSerialPort();
+    UseUartHardware(&uart_);
+  }
+  ~TelnetUartTest() override {
+    ClosePort();
+    ResetSerialPort();
+    UseUartHardware(nullptr);
+    for (int fd : {caller_, hostCopy_})
+      if (fd >= 0) close(fd);
+  }
+  void SetUp() override { ASSERT_GE(hostCopy_, 0); }
+
+  void Open() {
+    uart_.Adopt(doorEnd_);
+    ASSERT_EQ(OpenPort(1), 0);
+  }
+
+  void CallerTypes(const std::string& bytes) {
+    ASSERT_EQ(write(caller_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // What the door's driver hands the program once `count` bytes have come, serviced as the
+  // platform's waits would.
+  std::string Received(std::size_t count) {
+    std::string keys;
+    const int64_t deadline = NowMs() + kPatienceMs;
+    while (keys.size() < count && NowMs() < deadline) {
+      uart_.Service();
+      while (!ReceiveEmpty()) keys.push_back(static_cast<char>(ReceiveByte()));
+      if (keys.size() < count) {
+        pollfd ready{uart_.Fd(), POLLIN, 0};
+        poll(&ready, 1, 50);
+      }
+    }
+    return keys;
+  }
+
+  // What the caller's end has received within the patience, up to `count` bytes.
+  std::string CallerReads(std::size_t count) {
+    std::string bytes;
+    const int64_t deadline = NowMs() + kPatienceMs;
+    while (bytes.size() < count && NowMs() < deadline) {
+      uart_.Service();
+      pollfd ready{caller_, POLLIN, 0};
+      if (poll(&ready, 1, 20) <= 0) continue;
+      char chunk[4096];
+      const ssize_t got = read(caller_, chunk, sizeof chunk);
+      if (got <= 0) break;
+      bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    return bytes;
+  }
+
+  PatientTelnetUart uart_;
+  int doorEnd_ = -1, caller_ = -1, hostCopy_ = -1;
+};
+
+TEST_F(TelnetUartTest, KeysArriveWithoutTelnetCommandsAndOutputHasItsFFsDoubled) {
+  Open();
+  EXPECT_TRUE(CarrierDetect());
+  // A window-size subnegotiation and a no-operation between the keys; IAC IAC is one 0xFF.
+  CallerTypes(std::string("1\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0" "2\xff\xf1" "3\xff\xff", 16));
+  EXPECT_EQ(Received(4), "123\xff");
+  SendString("A\xff" "B");
+  EXPECT_EQ(CallerReads(4), "A\xff\xff" "B");
+}
+
+TEST_F(TelnetUartTest, KeysTypedBeforeTheStartAreDropped) {
+  CallerTypes("Q ");
+  Open();
+  FlushReceive();
+  CallerTypes("P");
+  EXPECT_EQ(Received(1), "P");
+}
+
+TEST_F(TelnetUartTest, APeerThatHasGoneIsALostCarrierAndNoSignal) {
+  Open();
+  close(caller_);
+  caller_ = -1;
+  // Without MSG_NOSIGNAL the write to a closed peer would kill the test with SIGPIPE.
+  SendString(std::string(200, 'x'));
+  const int64_t deadline = NowMs() + kPatienceMs;
+  while (CarrierDetect() && NowMs() < deadline) {
+    uart_.Service();
+    SendString("x");
+  }
+  EXPECT_FALSE(CarrierDetect());
+  EXPECT_TRUE(uart_.HungUp());
+}
+
+TEST_F(TelnetUartTest, ClosingThePortLeavesTheConnectionToTheHost) {
+  Open();
+  SendString("bye");
+  ClosePort();
+  EXPECT_EQ(fcntl(doorEnd_, F_GETFD), -1) << "the door's descriptor is closed";
+  EXPECT_EQ(CallerReads(3), "bye");
+  // The host's own descriptor still talks to the caller: nothing was shut down.
+  ASSERT_EQ(write(hostCopy_, "menu", 4), 4);
+  EXPECT_EQ(CallerReads(4), "menu");
+}
+
+TEST_F(TelnetUartTest, ADescriptorThatIsNoSocketOpensNothing) {
+  GameDirectory directory("telnet-handle");
+  const std::string path = directory.Path() + "/file";
+  const int file = open(path.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(file, 0);
+  for (int handle : {file, -1, 999}) {
+    uart_.Adopt(handle);
+    EXPECT_EQ(OpenPort(1), 2) << handle;
+    EXPECT_FALSE(CarrierDetect());
+  }
+  close(file);
+}
+
+TEST_F(TelnetUartTest, AFullSocketHoldsTheSendInPollNotInASpin) {
+  Open();
+  uart_.idleLimit = 5;  // a quarter of a second of waiting at least
+  int small = 4096;
+  setsockopt(doorEnd_, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  setsockopt(caller_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  const int64_t start = NowMs();
+  // The caller reads nothing: the sender waits in Idle until the idle limit throws.
+  EXPECT_THROW(
+      for (int i = 0; i < 1000000; ++i) SendByte('x'), std::runtime_error);
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  const int64_t wallMs = NowMs() - start;
+  const int64_t cpuMs = (after.ru_utime.tv_sec - before.ru_utime.tv_sec) * 1000 +
+                        (after.ru_utime.tv_usec - before.ru_utime.tv_usec) / 1000 +
+                        (after.ru_stime.tv_sec - before.ru_stime.tv_sec) * 1000 +
+                        (after.ru_stime.tv_usec - before.ru_stime.tv_usec) / 1000;
+  EXPECT_GE(wallMs, uart_.idleLimit * TelnetUart::kIdleWaitMs * 9 / 10);
+  EXPECT_LT(cpuMs * 10, wallMs) << "the wait for room spins";
+}
+
+}  // namespace
