@@ -1,6 +1,6 @@
 // The drop-file reader on any bytes. The input's first byte is the BBS type as line 3 of the
-// node configuration gives it ("1" to "7"), the rest the drop file; a type the table does not
-// list must read nothing.
+// node configuration gives it ("1" to "7", "9"), the rest the drop file; a type the table does
+// not list must read nothing.
 #include <cstdint>
 #include <string_view>
 
@@ -17,7 +17,7 @@ struct DropType {
 };
 
 constexpr DropType kTypes[] = {
-    {"1", 15}, {"2", 25}, {"3", 24}, {"4", 15}, {"5", 15}, {"6", 15}, {"7", 25},
+    {"1", 15}, {"2", 25}, {"3", 24}, {"4", 15}, {"5", 15}, {"6", 15}, {"7", 25}, {"9", 25},
 };
 
 constexpr std::size_t kMaxFieldLength = 255;  // a whole line read as a string
@@ -43,9 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (row.bbsType == bbsType) type = &row;
   if (type == nullptr) {
     FUZZ_CHECK(info.FirstName.empty() && info.LastName.empty() && info.ConnectSpeed.empty() &&
-               info.GraphicsFlag.empty() && info.MinutesAllowed.empty() && info.ConnectRate == 0);
+               info.GraphicsFlag.empty() && info.MinutesAllowed.empty() && info.ConnectRate == 0 &&
+               info.CommType.empty() && info.CommHandle == -1);
     return 0;
   }
+  // Only DOOR32.SYS names a comm type and a handle; a handle is a descriptor number or none.
+  if (bbsType != "9") FUZZ_CHECK(info.CommType.empty() && info.CommHandle == -1);
+  FUZZ_CHECK(info.CommHandle >= -1);
+  FUZZ_CHECK(info.CommType.size() <= kMaxFieldLength);
 
   FUZZ_CHECK(info.ConnectSpeed.size() <= 4);
   FUZZ_CHECK(info.MinutesAllowed.size() <= 4);
