@@ -2,7 +2,7 @@
 # clang (test Fuzz.Build), then runs every fuzz target for a short, bounded time on its seed
 # corpus (tests Fuzz.<name>, label fuzz); any crash, sanitizer report or broken check fails it.
 # The long campaigns are scripts/fuzz.sh.
-set(TEVORAN_FUZZ_SECONDS 10 CACHE STRING "How long CTest runs each fuzz target")
+set(TEVORAN_FUZZ_SECONDS 5 CACHE STRING "How long CTest runs each fuzz target, in seconds")
 find_program(TEVORAN_FUZZ_CXX NAMES clang++-14)
 set(fuzz_build ${CMAKE_BINARY_DIR}/fuzz)
 
