@@ -94,16 +94,22 @@ bool ReadHoleHeader(std::string_view courseNumber, std::string_view holeDigit,
   return true;
 }
 
+HoleHeader ReadHoleText(std::string_view fileBytes) {
+  const std::string_view text = TextPart(fileBytes);
+  std::size_t position = 0;
+  // At the end of the text a line reads as empty.
+  auto nextLine = [&] {
+    return position < text.size() ? NextLine(text, position) : std::string_view();
+  };
+  HoleHeader header = SplitHoleHeader(nextLine());
+  for (int row = kFirstHoleRow; row <= kLastHoleRow; ++row) StoreGridLine(row, nextLine());
+  return header;
+}
+
 bool ReadHoleFile(std::string_view courseNumber, std::string_view holeDigit, HoleHeader& header) {
-  TextFileReader reader;
-  if (!reader.Open(HoleFileName(courseNumber, holeDigit))) return false;
-  std::string line;
-  reader.ReadLine(line);
-  header = SplitHoleHeader(line);
-  for (int row = kFirstHoleRow; row <= kLastHoleRow; ++row) {
-    reader.ReadLine(line);  // at the end of the file the line reads as empty
-    StoreGridLine(row, line);
-  }
+  std::string bytes;
+  if (!ReadWholeFile(HoleFileName(courseNumber, holeDigit), bytes)) return false;
+  header = ReadHoleText(bytes);
   return true;
 }
 

@@ -77,6 +77,10 @@ std::string HoleFileName(std::string_view courseNumber, std::string_view holeDig
 // The header line of a hole file alone; false when the file cannot be opened.
 bool ReadHoleHeader(std::string_view courseNumber, std::string_view holeDigit, HoleHeader& header);
 
+// A hole file's bytes: the header returned, the 18 grid lines that follow it into HoleMap (lines
+// missing at the end read as empty). The text ends at its first Ctrl-Z, as every text file's.
+HoleHeader ReadHoleText(std::string_view fileBytes);
+
 // The whole file: header, then the 18 grid lines into HoleMap (lines missing at the end read as
 // empty). False, with HoleMap untouched, when the file cannot be opened.
 bool ReadHoleFile(std::string_view courseNumber, std::string_view holeDigit, HoleHeader& header);

@@ -127,6 +127,12 @@ KeyDecoder::Step KeyDecoder::DecodeOne(bool timedOut) {
   const std::string_view input(reinterpret_cast<const char*>(pending_.data()), pendingLength_);
   const uint8_t first = pending_[0];
 
+  if (first == 0) {
+    // The terminal's NUL (Ctrl-@, Ctrl-Space) is no key: passed on alone it would open a
+    // two-byte key and take the next key for its scan code ("." would be Alt-C).
+    Consume(1);
+    return Step::kDone;
+  }
   if (first != kEscape) {
     uint8_t key = first;
     for (const ByteKey& row : kByteKeys) {

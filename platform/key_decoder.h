@@ -2,9 +2,9 @@
 // Bytes from the local terminal to the keys of the PC keyboard. Ordinary keys are one byte;
 // function, cursor and Alt keys become two: NUL, then the PC scan code (F1-F10 59-68,
 // Shift+F1-F10 84-93, Up 72, Down 80, Left 75, Right 77, Home 71, End 79, PgUp 73, PgDn 81,
-// Alt-C 46, Alt-X 45). A terminal sends those keys as escape sequences, so an ESC may be the
-// start of one or the Escape key itself: it is Escape (27) when nothing follows within
-// kEscapeTimeoutMs. Time is passed in by the caller, so tests decide it without waiting.
+// Alt-C 46, Alt-X 45); a NUL byte from the terminal (Ctrl-@) is no key. A terminal sends those
+// keys as escape sequences, so an ESC may be the start of one or the Escape key itself: it is
+// Escape (27) when nothing follows within kEscapeTimeoutMs. Time is passed in by the caller, so tests decide it without waiting.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -10,6 +10,9 @@ namespace {
 
 constexpr std::string_view kEntrySeparator = "  ";
 constexpr std::string_view kNoBestGame = "N/A";
+constexpr std::size_t kMaxScoreLength = 2;
+constexpr std::size_t kMaxPlayerNameLength =
+    kMaxLineLength - kEntrySeparator.size() - kMaxScoreLength;
 
 std::string EntryText(std::string_view name, std::string_view scoreText) {
   std::string text(name);
@@ -57,24 +60,42 @@ std::string CallerFullName() {
     if (c == ' ' && (name.empty() || name.back() == ' ')) continue;
     name += c;
   }
+  // Its record line must fit in the 255 bytes a line is read back as.
+  if (name.size() > kMaxPlayerNameLength) name.resize(kMaxPlayerNameLength);
   if (!name.empty() && name.back() == ' ') name.pop_back();
   return name;
 }
 
-void LoadCallerBest(std::string_view courseNumber) {
-  CallerBest = std::string(kNoBestGame);
-  TextFileReader reader;
-  if (!reader.Open(RecordFileName(courseNumber))) return;
-  const std::string fullName = CallerFullName();
-  std::string line;
-  while (reader.ReadLine(line)) {
-    RecordLine parts = SplitRecordLine(line);
-    if (parts.Name == fullName) {
-      CallerBest = parts.ScoreText;
-      break;
-    }
+std::vector<RecordLine> RecordEntries(std::string_view fileBytes) {
+  const std::string_view text = TextPart(fileBytes);
+  std::size_t position = 0;
+  // Past the end a line reads as empty.
+  auto nextLine = [&] {
+    return position < text.size() ? NextLine(text, position) : std::string_view();
+  };
+  nextLine();  // the old course name, replaced by the one hole 1 gives
+  std::vector<RecordLine> entries;
+  do {
+    entries.push_back(SplitRecordLine(nextLine()));
+  } while (static_cast<int>(entries.size()) < kRecordEntriesRead && position < text.size());
+  return entries;
+}
+
+std::string BestGameIn(std::string_view fileBytes, std::string_view fullName) {
+  const std::string_view text = TextPart(fileBytes);
+  std::size_t position = 0;
+  while (position < text.size()) {
+    RecordLine parts = SplitRecordLine(NextLine(text, position));
+    if (parts.Name == fullName) return parts.ScoreText;
   }
-  reader.Close();
+  return std::string(kNoBestGame);
+}
+
+void LoadCallerBest(std::string_view courseNumber) {
+  std::string bytes;
+  CallerBest = ReadWholeFile(RecordFileName(courseNumber), bytes)
+                   ? BestGameIn(bytes, CallerFullName())
+                   : std::string(kNoBestGame);
 }
 
 std::vector<std::string> MergeRecord(std::string_view courseName,
@@ -121,15 +142,9 @@ void UpdateRecords(std::string_view courseNumber, int roundTotal) {
   const std::string recordPath = RecordFileName(courseNumber);
   RemoveLeftoverTemporaries(recordPath, 0);
   std::vector<RecordLine> entries;
-  TextFileReader reader;
-  if (reader.Open(recordPath)) {
-    std::string line;
-    reader.ReadLine(line);  // the old course name, replaced by the one just read
-    do {
-      reader.ReadLine(line);  // past the end this is an empty line, an entry of score 0
-      entries.push_back(SplitRecordLine(line));
-    } while (static_cast<int>(entries.size()) < kRecordEntriesRead && !reader.AtEnd());
-    reader.Close();
+  std::string bytes;
+  if (ReadWholeFile(recordPath, bytes)) {
+    entries = RecordEntries(bytes);
   } else if (FileExists(recordPath)) {
     // There but unreadable: rewriting it from nothing would throw its games away.
     return;

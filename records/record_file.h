@@ -29,15 +29,24 @@ std::string RecordLockName(std::string_view courseNumber);  // "Course<n>.lck"
 // CallerInfo's first name, a space, its last name, with the spaces at either end removed and
 // every run of spaces inside made one: the player name of the record files and bulletins. A
 // name of one word, or one padded with spaces, would otherwise reach its score through more
-// than two spaces, and its entry would read as a score of 0.
+// than two spaces, and its entry would read as a score of 0. A name longer than 251 characters
+// is cut there, so that "<name>  <score>" still reads back whole as a line of 255.
 std::string CallerFullName();
 
 // The caller's score on the course being played as the record file holds it (at most two
 // characters), or "N/A" without an entry. Shown as "Your Best Game" during the round.
 extern std::string CallerBest;
 
-// Sets CallerBest from the record file of the course, looking at every line (the course-name
-// line and a sixth entry included). The round's own scores (HoleScores, ScoreTexts) are zeroed
+// The entries UpdateRecords reads back from a record file's bytes: after the course-name line,
+// the first kRecordEntriesRead lines at most, in file order, and at least one (a file of its name
+// line alone, or none, gives one empty entry, of score 0).
+std::vector<RecordLine> RecordEntries(std::string_view fileBytes);
+
+// The score of the first line of a record file's bytes whose name is `fullName`, looking at every
+// line (the course-name line and a sixth entry included); "N/A" without one.
+std::string BestGameIn(std::string_view fileBytes, std::string_view fullName);
+
+// Sets CallerBest from the record file of the course, as BestGameIn reads it. The round's own scores (HoleScores, ScoreTexts) are zeroed
 // by their owner at the same moment, before this is called.
 void LoadCallerBest(std::string_view courseNumber);
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <span>
+#include <vector>
 
 #include "platform/text_file.h"
 #include "runtime/drop_file.h"
@@ -44,13 +45,13 @@ constexpr DefaultDelays kDefaults[] = {
 // faster on a tie), else the local row. A speed no row lists would otherwise leave the pauses at
 // zero, and the strength bar would fly past too fast to stop.
 template <class Row>
-const Row& ChooseRow(std::span<const Row> rows) {
+const Row& ChooseRow(std::span<const Row> rows, const CallerInfoRecord& caller) {
   const Row* local = nullptr;
   for (const Row& row : rows) {
-    if (CallerInfo.ConnectSpeed == row.connectSpeed) return row;
+    if (caller.ConnectSpeed == row.connectSpeed) return row;
     if (row.rate == kLocalRate) local = &row;
   }
-  int rate = CallerLineRate(CallerInfo);
+  int rate = CallerLineRate(caller);
   if (rate == kLocalRate) return *local;
   const Row* nearest = nullptr;
   for (const Row& row : rows) {
@@ -65,30 +66,35 @@ const Row& ChooseRow(std::span<const Row> rows) {
 
 // "ball,bar": the bar text is at most 5 characters after the first comma and ends at its first
 // space. A line without a comma has no ball text and its first 5 characters as bar text.
-void TakeDelays(const std::string& line) {
+AnimationDelays TakeDelays(std::string_view line) {
   std::size_t comma = line.find(',');
-  std::string ball = comma == std::string::npos ? std::string() : line.substr(0, comma);
-  std::string bar = comma == std::string::npos ? line.substr(0, 5) : line.substr(comma + 1, 5);
+  std::string_view ball = comma == std::string_view::npos ? std::string_view() : line.substr(0, comma);
+  std::string_view bar =
+      comma == std::string_view::npos ? line.substr(0, 5) : line.substr(comma + 1, 5);
   bar = bar.substr(0, bar.find(' '));
-  BallDelay = static_cast<int16_t>(IntegerValue(ball));
-  BarDelay = static_cast<int16_t>(IntegerValue(bar));
+  return {static_cast<int16_t>(IntegerValue(ball)), static_cast<int16_t>(IntegerValue(bar))};
 }
 
 }  // namespace
 
+AnimationDelays DelaysFromFile(std::string_view fileBytes, const CallerInfoRecord& caller) {
+  const std::vector<std::string> lines = TextLines(fileBytes, kMaxLineLength, kSpeedLines);
+  const SpeedLine& row = ChooseRow(std::span<const SpeedLine>(kFileLines), caller);
+  const std::size_t index = static_cast<std::size_t>(&row - kFileLines);
+  return index < lines.size() ? TakeDelays(lines[index]) : AnimationDelays{};
+}
+
 void ChooseSpeed() {
-  TextFileReader file;
-  if (!file.Open("delay.dat")) {
-    const DefaultDelays& row = ChooseRow(std::span<const DefaultDelays>(kDefaults));
+  std::string bytes;
+  if (!ReadWholeFile("delay.dat", bytes)) {
+    const DefaultDelays& row = ChooseRow(std::span<const DefaultDelays>(kDefaults), CallerInfo);
     BallDelay = row.ballDelay;
     BarDelay = row.barDelay;
     return;
   }
-  std::string lines[kSpeedLines];  // missing lines read as empty
-  for (std::string& line : lines) file.ReadLine(line);
-  file.Close();
-  const SpeedLine& row = ChooseRow(std::span<const SpeedLine>(kFileLines));
-  TakeDelays(lines[&row - kFileLines]);
+  const AnimationDelays delays = DelaysFromFile(bytes, CallerInfo);
+  BallDelay = delays.Ball;
+  BarDelay = delays.Bar;
 }
 
 void ResetSpeedFile() {

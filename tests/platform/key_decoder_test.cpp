@@ -50,6 +50,9 @@ const KeyCase kKeyCases[] = {
     {"\r", {13}},             {"\n", {13}},             {"\x7f", {8}},
     {"\b", {8}},              {"q", {'q'}},             {"5", {'5'}},
     {"\x03", {3}},            {"\xe9", {0xE9}},
+    // A NUL is no key: the key after it stays a key of its own, not a scan code.
+    {std::string("\0.", 2), {'.'}},
+    {std::string("\x1b\0", 2), {27}},
 };
 
 TEST(KeyDecoder, EveryKeyInOnePiece) {

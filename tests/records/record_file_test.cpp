@@ -309,6 +309,26 @@ TEST_F(RecordFileTest, AOneWordNameKeepsItsGame) {
   EXPECT_EQ(CallerBest, "9");
 }
 
+// A drop file's whole-line name can fill its 255 characters: the record line of such a name
+// must still read back with its score, or the next update drops the game.
+TEST_F(RecordFileTest, ANameAsLongAsALineKeepsItsGame) {
+  const std::string first(240, 'A');
+  const CallerInfoRecord longName =
+      ParseDropFile("7", "1\r\n" + first + " " + std::string(20, 'B') + "\r\n");
+  ASSERT_EQ(longName.LastName, std::string(14, 'B'));
+
+  CallerInfo = longName;
+  UpdateRecords("1", 30);
+  SetCaller("Bob", "Jones");
+  UpdateRecords("1", 40);
+  const std::string recorded = first + " " + std::string(10, 'B');
+  EXPECT_EQ(game_.Read("Course1.dat"),
+            Crlf({"Pine Valley", recorded + "  30", "Bob Jones  40"}));
+  CallerInfo = longName;
+  LoadCallerBest("1");
+  EXPECT_EQ(CallerBest, "30");
+}
+
 TEST_F(RecordFileTest, CtrlZEndsTheRecordFile) {
   game_.Write("Course1.dat", "Pine Valley\r\nAl  9\x1a\r\nBo  3\r\n");
   SetCaller("Al", "");

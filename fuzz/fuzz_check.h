@@ -1,0 +1,20 @@
+#pragma once
+// What a fuzz target asserts beyond what the sanitizers catch: a broken promise of the reader
+// aborts with the condition and where it failed, which libFuzzer reports as a crash and saves
+// the input for.
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#define FUZZ_CHECK(condition)                                                            \
+  do {                                                                                   \
+    if (!(condition)) {                                                                  \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+      std::abort();                                                                      \
+    }                                                                                    \
+  } while (false)
+
+// The fuzzer's input as text.
+inline std::string_view InputText(const unsigned char* data, std::size_t size) {
+  return std::string_view(reinterpret_cast<const char*>(data), size);
+}

@@ -1,0 +1,116 @@
+// A hole file on any bytes, loaded as a round loads it and played: from where the ball starts,
+// every direction the aiming accepts at a weak, a middling and the strongest stroke. The
+// damaged hole must neither crash, hang (libFuzzer's timeout) nor end the program, and every
+// roll ends in the cup or on a cell of the playing area, with at most the water's one-stroke
+// penalty. Runs in a directory of its own, on a platform with no screen and a clock that only
+// moves when paused.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "fuzz/fuzz_check.h"
+#include "golf/aiming.h"
+#include "golf/ball_state.h"
+#include "golf/hole_display.h"
+#include "golf/stroke_play.h"
+#include "platform/platform.h"
+#include "platform/uart_hardware.h"
+#include "runtime/drop_file.h"
+#include "runtime/speed_file.h"
+
+namespace {
+
+class NoUart : public UartHardware {
+ public:
+  uint8_t In(uint16_t) override { return 0; }
+  void Out(uint16_t, uint8_t) override {}
+  InterruptHandler GetVector(int) override { return nullptr; }
+  void SetVector(int, InterruptHandler) override {}
+  void DisableInterrupts() override {}
+  void EnableInterrupts() override {}
+  void Idle() override {}
+  void Service() override {}
+};
+
+class QuietPlatform : public Platform {
+ public:
+  void ShowLocalScreen() override {}
+  bool KeepsConsoleStream() const override { return false; }
+  bool LocalKeyPressed() override { return false; }
+  uint8_t NextLocalKeyByte() override { return 0; }
+  void Tone(int, int ms) override { Pause(ms); }
+  WallClock Now() override { return WallClock{}; }
+  int64_t MonotonicMs() override { return nowMs_; }
+  void Pause(int ms) override {
+    if (ms > 0) nowMs_ += ms;
+  }
+  void WaitForInput(int ms) override { Pause(ms); }
+  UartHardware& SerialHardware() override { return uart_; }
+  [[noreturn]] void Exit(int code) override {
+    std::fprintf(stderr, "the hole ended the program with code %d\n", code);
+    std::abort();
+  }
+
+ private:
+  int64_t nowMs_ = 0;
+  NoUart uart_;
+};
+
+QuietPlatform platform;
+std::filesystem::path directory;
+
+void RemoveDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(directory, ignored);
+}
+
+constexpr int kEnergies[] = {4, 96, 192};  // one, 24 and all 48 cells of the strength bar
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char name[] = "/tmp/tevoran-hole-play-XXXXXX";
+  FUZZ_CHECK(::mkdtemp(name) != nullptr);
+  directory = name;
+  std::atexit(RemoveDirectory);
+  std::filesystem::current_path(directory);
+  InstallPlatform(&platform);
+  CallerInfo.ConnectSpeed = "0 BA";  // at the console: nothing goes to a serial port
+  BarDelay = 10;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  {
+    std::ofstream hole("course1.001", std::ios::binary | std::ios::trunc);
+    hole.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    FUZZ_CHECK(hole.good());
+  }
+  ResetHoleFile();
+  ResetHoleDisplay();
+  CourseNumber = "1";
+  LoadHole("1", "1");
+  const CellPosition start{BallCol, BallRow};
+  FUZZ_CHECK(InPlayingArea(start.col, start.row));
+
+  for (const DirectionRow& direction : AllDirections()) {
+    if (!AimAccepted(start, direction.Name)) continue;
+    for (int energy : kEnergies) {
+      BallCol = static_cast<int16_t>(start.col);
+      BallRow = static_cast<int16_t>(start.row);
+      RollDirection = std::string(direction.Name);
+      BallEnergy = static_cast<int16_t>(energy);
+      StrokeCount = 1;
+      HoleDone = false;
+      PlayStroke();
+      FUZZ_CHECK(HoleDone || InPlayingArea(BallCol, BallRow));
+      FUZZ_CHECK(StrokeCount == 1 || StrokeCount == 2);
+    }
+  }
+  return 0;
+}
