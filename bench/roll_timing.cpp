@@ -2,11 +2,13 @@
 // each step (console model, terminal painting) on top of the animation's own timing.
 //
 //   build/roll_timing --benchmark_out=roll.json     (run it in an 80x25 terminal, e.g. tmux,
-//                                                   so that the painting is part of the cost)
+//                                                   so that the painting is part of the cost;
+//                                                   bench/run.sh roll does that)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 
 #include "course/hole_file.h"
 #include "golf/ball_motion.h"
@@ -43,6 +45,12 @@ class PauseCounter : public Platform {
   LinuxPlatform& real_;
 };
 
+double ProcessCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 LinuxPlatform linuxPlatform;
 PauseCounter counter(linuxPlatform);
 
@@ -55,7 +63,7 @@ void RollAcrossTheHole(benchmark::State& state, const char* direction) {
     SetCellCode(2, row, "WL");
     SetCellCode(49, row, "WL");
   }
-  double overshootMs = 0, pausedMs = 0;
+  double overshootMs = 0, pausedMs = 0, wallMs = 0, cpuMs = 0;
   for (auto _ : state) {
     BallCol = 25;
     BallRow = 10;
@@ -64,14 +72,22 @@ void RollAcrossTheHole(benchmark::State& state, const char* direction) {
     HoleDone = false;
     counter.pausedMs = 0;
     auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuMs();
     RollBall();
+    cpuMs += ProcessCpuMs() - cpuStart;
     auto wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
+    wallMs += wall.count();
     overshootMs += wall.count() - static_cast<double>(counter.pausedMs);
     pausedMs += static_cast<double>(counter.pausedMs);
   }
   state.counters["paused_ms"] = benchmark::Counter(pausedMs, benchmark::Counter::kAvgIterations);
   state.counters["overshoot_ms"] =
       benchmark::Counter(overshootMs, benchmark::Counter::kAvgIterations);
+  // What of the overshoot the program itself spent (drawing, the screen model); the rest is the
+  // kernel waking the sleeps late.
+  state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+  // The figure that counts: wall time over the sum of the pauses (1.0 is the floor).
+  state.counters["ratio"] = pausedMs > 0 ? wallMs / pausedMs : 0;
 }
 
 void EastWest(benchmark::State& state) { RollAcrossTheHole(state, "E"); }
@@ -79,8 +95,14 @@ void Diagonal(benchmark::State& state) { RollAcrossTheHole(state, "NE"); }
 
 }  // namespace
 
-BENCHMARK(EastWest)->Arg(10)->Arg(80)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Diagonal)->Arg(10)->Arg(80)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Every bar delay of the speed table (the defaults: 15 at 1200, 65, 80 local, 85, 90) and 10,
+// the shortest a sysop is likely to set.
+void SpeedTable(benchmark::internal::Benchmark* bench) {
+  for (int delay : {10, 15, 65, 80, 85, 90}) bench->Arg(delay);
+}
+
+BENCHMARK(EastWest)->Apply(SpeedTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Diagonal)->Apply(SpeedTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
   linuxPlatform.Start();
