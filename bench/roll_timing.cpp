@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "course/hole_file.h"
 #include "golf/ball_motion.h"
@@ -31,6 +32,7 @@ class PauseCounter : public Platform {
   int64_t MonotonicMs() override { return real_.MonotonicMs(); }
   void Pause(int ms) override {
     pausedMs += ms;
+    pauses.push_back(ms);
     real_.Pause(ms);
   }
   void WaitForInput(int ms) override { real_.WaitForInput(ms); }
@@ -40,6 +42,7 @@ class PauseCounter : public Platform {
     std::abort();  // Exit never returns
   }
   int64_t pausedMs = 0;
+  std::vector<int> pauses;
 
  private:
   LinuxPlatform& real_;
@@ -63,7 +66,7 @@ void RollAcrossTheHole(benchmark::State& state, const char* direction) {
     SetCellCode(2, row, "WL");
     SetCellCode(49, row, "WL");
   }
-  double overshootMs = 0, pausedMs = 0, wallMs = 0, cpuMs = 0;
+  double overshootMs = 0, pausedMs = 0, wallMs = 0, cpuMs = 0, bareMs = 0;
   for (auto _ : state) {
     BallCol = 25;
     BallRow = 10;
@@ -71,6 +74,7 @@ void RollAcrossTheHole(benchmark::State& state, const char* direction) {
     BallEnergy = 192;
     HoleDone = false;
     counter.pausedMs = 0;
+    counter.pauses.clear();
     auto start = std::chrono::steady_clock::now();
     const double cpuStart = ProcessCpuMs();
     RollBall();
@@ -79,6 +83,11 @@ void RollAcrossTheHole(benchmark::State& state, const char* direction) {
     wallMs += wall.count();
     overshootMs += wall.count() - static_cast<double>(counter.pausedMs);
     pausedMs += static_cast<double>(counter.pausedMs);
+    // The floor: the same pauses one after the other with nothing drawn between them, which is
+    // what the kernel's sleeps alone cost on this machine.
+    auto bare = std::chrono::steady_clock::now();
+    for (int ms : counter.pauses) linuxPlatform.Pause(ms);
+    bareMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - bare).count();
   }
   state.counters["paused_ms"] = benchmark::Counter(pausedMs, benchmark::Counter::kAvgIterations);
   state.counters["overshoot_ms"] =
@@ -88,6 +97,7 @@ void RollAcrossTheHole(benchmark::State& state, const char* direction) {
   state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
   // The figure that counts: wall time over the sum of the pauses (1.0 is the floor).
   state.counters["ratio"] = pausedMs > 0 ? wallMs / pausedMs : 0;
+  state.counters["floor_ratio"] = pausedMs > 0 ? bareMs / pausedMs : 0;
 }
 
 void EastWest(benchmark::State& state) { RollAcrossTheHole(state, "E"); }
