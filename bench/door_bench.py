@@ -42,11 +42,12 @@ class Node:
         self.dir = root
         self.build = build
         os.makedirs(root, exist_ok=True)
+        # The holes linked (the door only reads them), the record file copied (it writes it).
         for entry in os.listdir(os.path.join(SOURCE, "courses")):
             src = os.path.join(SOURCE, "courses", entry)
             if entry.lower().endswith(".dat"):
-                shutil.copy(src, os.path.join(root, entry))  # written by the door
-            else:
+                shutil.copy(src, os.path.join(root, entry))
+            elif entry.lower().startswith("course") and entry[-4:-1] == ".00":
                 os.symlink(src, os.path.join(root, entry))
         with open(os.path.join(root, "tevoran1.cfg"), "wb") as f:
             f.write(b"COM1\r\nNO\r\n1 DORINFO1.DEF\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\nBench Board\r\n")

@@ -8,24 +8,40 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "golf/course_search.h"
 
 namespace {
 
+// A copy of the demo course to run in: loading a hole writes "hole.ans" where it runs.
+std::filesystem::path CourseCopy() {
+  namespace fs = std::filesystem;
+  const fs::path copy = fs::temp_directory_path() / ("stroke_rate." + std::to_string(getpid()));
+  fs::create_directories(copy);
+  for (const fs::directory_entry& entry : fs::directory_iterator(TEVORAN_SOURCE_DIR "/courses"))
+    fs::copy_file(entry.path(), copy / entry.path().filename(),
+                  fs::copy_options::overwrite_existing);
+  return copy;
+}
+
 void DemoCourseSearch(benchmark::State& state) {
-  std::filesystem::current_path(TEVORAN_SOURCE_DIR "/courses");
+  const std::filesystem::path copy = CourseCopy();
+  std::filesystem::current_path(copy);
   int64_t strokes = 0;
   for (auto _ : state) {
     for (char hole = '1'; hole <= '9'; ++hole) {
       HoleSearch search;
       if (!SearchCourseHole("1", std::string(1, hole), search)) {
         state.SkipWithError("the demo course's hole files are missing");
-        return;
+        break;
       }
       strokes += search.StrokesPlayed;
       benchmark::DoNotOptimize(search.Fewest.data());
     }
   }
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
+  std::filesystem::remove_all(copy);
   state.SetItemsProcessed(strokes);
   state.counters["strokes"] =
       benchmark::Counter(static_cast<double>(strokes), benchmark::Counter::kAvgIterations);
