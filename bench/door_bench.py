@@ -189,12 +189,16 @@ def fig_startup(args):
 
 
 def fig_echo(args):
-    """A key's echo at the course selection, against a trivial echo program's round trip."""
+    """A key's echo at the course selection, against a trivial echo program's round trip; the
+    two are sampled in turn, so that both see the same load of the machine."""
+    master, slave = open_raw_pty()
+    echo = subprocess.Popen([os.path.join(args.build, "echo_floor")], stdin=slave, stdout=slave)
+    os.close(slave)
+    door, floor = [], []
     with tempfile.TemporaryDirectory() as work:
         node = menu_node(args, work)
         node.send(b"P")
         node.read_for(5, quiet=0.5)
-        door = []
         for _ in range(args.keys):
             start = len(node.received)
             sent = time.perf_counter()
@@ -203,18 +207,13 @@ def fig_echo(args):
             if arrived is None:
                 sys.exit("echo: the door did not echo the key at the course selection")
             door.append((arrived - sent) * 1e6)
+            sent = time.perf_counter()
+            os.write(master, b"X")
+            if not select.select([master], [], [], 5)[0]:
+                sys.exit("echo: the echo program did not answer")
+            os.read(master, 16)
+            floor.append((time.perf_counter() - sent) * 1e6)
         node.stop()
-    master, slave = open_raw_pty()
-    echo = subprocess.Popen([os.path.join(args.build, "echo_floor")], stdin=slave, stdout=slave)
-    os.close(slave)
-    time.sleep(0.2)
-    floor = []
-    for _ in range(args.keys):
-        sent = time.perf_counter()
-        os.write(master, b"X")
-        select.select([master], [], [], 5)
-        os.read(master, 16)
-        floor.append((time.perf_counter() - sent) * 1e6)
     echo.kill()
     echo.wait()
     os.close(master)
