@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every speed figure of the door beside its floor, each from one run of its own:
 #
-#   bench/run.sh            all of them (about 25 minutes; 1000 nodes need a few GB of memory)
+#   bench/run.sh            all of them (about 45 minutes, the roll 35 of them; RUNS=3 about
+#                           30; 1000 nodes need a few GB of memory)
 #   bench/run.sh FIGURE...  some: roll strokes startup echo output idle playing nodes
 #
 # Needs the build (scripts/setup.sh, with Google Benchmark installed: libbenchmark-dev) and
