@@ -4,8 +4,8 @@
 #include <langinfo.h>
 #include <linux/kd.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -374,7 +374,8 @@ void LinuxPlatform::Pause(int ms) {
   while (!uart_.HungUp()) {
     const int64_t left = deadline - MonotonicNowNs();
     if (left <= 0) break;
-    const timespec wait{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+    const timespec wait{static_cast<time_t>(left / 1000000000),
+                        static_cast<long>(left % 1000000000)};
     pollfd line{uart_.Fd(), static_cast<short>(uart_.PollEvents() & POLLOUT), 0};
     if (ppoll(&line, 1, &wait, nullptr) < 0) {
       if (errno != EINTR) break;
