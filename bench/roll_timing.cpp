@@ -2,11 +2,14 @@
 // each step (console model, terminal painting) on top of the animation's own timing.
 //
 //   build/roll_timing --benchmark_out=roll.json     (run it in an 80x25 terminal, e.g. tmux,
-//                                                   so that the painting is part of the cost)
+//                                                   so that the painting is part of the cost;
+//                                                   bench/run.sh roll does that)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <vector>
 
 #include "course/hole_file.h"
 #include "golf/ball_motion.h"
@@ -29,6 +32,7 @@ class PauseCounter : public Platform {
   int64_t MonotonicMs() override { return real_.MonotonicMs(); }
   void Pause(int ms) override {
     pausedMs += ms;
+    pauses.push_back(ms);
     real_.Pause(ms);
   }
   void WaitForInput(int ms) override { real_.WaitForInput(ms); }
@@ -38,10 +42,17 @@ class PauseCounter : public Platform {
     std::abort();  // Exit never returns
   }
   int64_t pausedMs = 0;
+  std::vector<int> pauses;
 
  private:
   LinuxPlatform& real_;
 };
+
+double ProcessCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 LinuxPlatform linuxPlatform;
 PauseCounter counter(linuxPlatform);
@@ -55,7 +66,7 @@ void RollAcrossTheHole(benchmark::State& state, const char* direction) {
     SetCellCode(2, row, "WL");
     SetCellCode(49, row, "WL");
   }
-  double overshootMs = 0, pausedMs = 0;
+  double overshootMs = 0, pausedMs = 0, wallMs = 0, cpuMs = 0, bareMs = 0;
   for (auto _ : state) {
     BallCol = 25;
     BallRow = 10;
@@ -63,15 +74,30 @@ void RollAcrossTheHole(benchmark::State& state, const char* direction) {
     BallEnergy = 192;
     HoleDone = false;
     counter.pausedMs = 0;
+    counter.pauses.clear();
     auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuMs();
     RollBall();
+    cpuMs += ProcessCpuMs() - cpuStart;
     auto wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
+    wallMs += wall.count();
     overshootMs += wall.count() - static_cast<double>(counter.pausedMs);
     pausedMs += static_cast<double>(counter.pausedMs);
+    // The floor: the same pauses one after the other with nothing drawn between them, which is
+    // what the kernel's sleeps alone cost on this machine.
+    auto bare = std::chrono::steady_clock::now();
+    for (int ms : counter.pauses) linuxPlatform.Pause(ms);
+    bareMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - bare).count();
   }
   state.counters["paused_ms"] = benchmark::Counter(pausedMs, benchmark::Counter::kAvgIterations);
   state.counters["overshoot_ms"] =
       benchmark::Counter(overshootMs, benchmark::Counter::kAvgIterations);
+  // What of the overshoot the program itself spent (drawing, the screen model); the rest is the
+  // kernel waking the sleeps late.
+  state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+  // The figure that counts: wall time over the sum of the pauses (1.0 is the floor).
+  state.counters["ratio"] = pausedMs > 0 ? wallMs / pausedMs : 0;
+  state.counters["floor_ratio"] = pausedMs > 0 ? bareMs / pausedMs : 0;
 }
 
 void EastWest(benchmark::State& state) { RollAcrossTheHole(state, "E"); }
@@ -79,8 +105,14 @@ void Diagonal(benchmark::State& state) { RollAcrossTheHole(state, "NE"); }
 
 }  // namespace
 
-BENCHMARK(EastWest)->Arg(10)->Arg(80)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Diagonal)->Arg(10)->Arg(80)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Every bar delay of the speed table (the defaults: 15 at 1200, 65, 80 local, 85, 90) and 10,
+// the shortest a sysop is likely to set.
+void SpeedTable(benchmark::internal::Benchmark* bench) {
+  for (int delay : {10, 15, 65, 80, 85, 90}) bench->Arg(delay);
+}
+
+BENCHMARK(EastWest)->Apply(SpeedTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Diagonal)->Apply(SpeedTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
   linuxPlatform.Start();

@@ -8,8 +8,10 @@
 
 namespace {
 
-// The timeout only bounds each sleep of the key wait.
-constexpr int kKeyWaitMs = 1000;
+// The timeout only bounds each sleep of the key wait: nothing but a key has work for it (a
+// termination request and a lost terminal end the sleep by themselves), so an idle sysop's
+// program wakes once a minute.
+constexpr int kKeyWaitMs = 60 * 1000;
 constexpr int kScreenCells = AnsiScreen::kColumns * AnsiScreen::kRows;
 constexpr uint8_t kBackspace = 8;
 

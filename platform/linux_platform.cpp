@@ -5,6 +5,7 @@
 #include <linux/kd.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -140,11 +141,13 @@ bool LocaleIsUtf8() {
   return utf8;
 }
 
-int64_t MonotonicNowMs() {
+int64_t MonotonicNowNs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
+
+int64_t MonotonicNowMs() { return MonotonicNowNs() / 1000000; }
 
 }  // namespace
 
@@ -402,12 +405,20 @@ void LinuxPlatform::Pause(int ms) {
   // notice the lost carrier instead of holding a dead line. Nothing else wakes the wait but
   // pending output that can leave (POLLHUP and POLLERR are reported without being asked for;
   // without a device the entry is ignored and poll() only sleeps).
-  const int64_t deadline = MonotonicMs() + std::max(ms, 0);
+  //
+  // The deadline is kept in nanoseconds and slept with ppoll(), and the thread's timer slack is
+  // one nanosecond (the kernel's default lets a timer fire up to 50 microseconds late): a roll
+  // pauses at every step, and whole milliseconds with the default slack came on top of each.
+  static const bool preciseTimers = prctl(PR_SET_TIMERSLACK, 1UL) == 0;
+  (void)preciseTimers;
+  const int64_t deadline = MonotonicNowNs() + int64_t{std::max(ms, 0)} * 1000000;
   while (!line_->HungUp()) {
-    const int64_t left = deadline - MonotonicMs();
+    const int64_t left = deadline - MonotonicNowNs();
     if (left <= 0) break;
+    const timespec wait{static_cast<time_t>(left / 1000000000),
+                        static_cast<long>(left % 1000000000)};
     pollfd line{line_->Fd(), static_cast<short>(line_->PollEvents() & POLLOUT), 0};
-    if (poll(&line, 1, static_cast<int>(left)) < 0) {
+    if (ppoll(&line, 1, &wait, nullptr) < 0) {
       if (errno != EINTR) break;
       ActOnSignals();  // a SIGHUP from the BBS is a hang-up too
       continue;

@@ -1,5 +1,7 @@
 #include "runtime/terminal.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 #include "runtime/carrier_log.h"
 #include "runtime/chat.h"
@@ -16,9 +18,36 @@ namespace {
 
 constexpr std::size_t kMaxSendLength = 255;
 constexpr int kInactivityMinutes = 5;
-// A key wait wakes at least once a second, so the once-a-minute clock work happens within a
-// second of the minute change, as it would in a loop that polls without pause.
+// How soon after the minute change the clock check of a key wait runs: within a second, as in
+// a loop that polls without pause. The wall clock gives whole seconds.
 constexpr int kClockCheckIntervalMs = 1000;
+
+// A key wait with nothing to send sleeps until the wall clock's next minute change, the only
+// moment at which the clock check has work (minutes left, warnings, time up, the inactivity
+// count); input and a hang-up end the sleep earlier.
+//
+// The seconds read are truncated, so the true time is at or after them, and waiting the whole
+// seconds left to the minute wakes at or after the change: the fraction of the second that had
+// passed at the reading is the margin, and the change is seen within a second of it, as with a
+// look every second. The monotonic sleep and the wall clock run at the same rate (the clock's
+// rate corrections apply to both); a wake a hair before the change (the coarse wall clock, a
+// millisecond rounding) reads second 59 and sleeps the last second again: two wakes that
+// minute. No further margin is added, so that the minute rules fall where they fell with a
+// look every second.
+//
+// A sleep is never longer than a minute, so a wall clock that is set meanwhile (a jump the
+// monotonic sleep cannot see) is looked at again within a minute of it: the clock check counts
+// changes of the minutes left, not time slept, so a jump forward is seen at the next wake as one
+// change, a jump back as one change as well, and no rule is counted twice. A minute is the
+// finest step any of those rules takes.
+//
+// While output waits in the transmit ring the wait looks every second instead: the line watch
+// takes the time a byte last left at its looks, and the stalled-line limit counts from there.
+int KeyWaitTimeoutMs() {
+  if (!TransmitEmpty()) return kClockCheckIntervalMs;
+  const int secondsToChange = 60 - std::clamp(Now().second, 0, 59);
+  return secondsToChange * 1000;
+}
 
 // A caller whose terminal stopped reading holds the door in a send: once no byte has left for
 // this long, the line counts as lost.
@@ -58,7 +87,8 @@ bool WaitForKey() {
       EndProgram(0);
     }
     WatchLine();
-    WaitForInput(kClockCheckIntervalMs);
+    WaitForInput(KeyWaitTimeoutMs());
+    WatchLine();  // a long sleep ends with a fresh look, as a look every second would give
   }
   if (!ReceiveEmpty()) LastKey = UpperKey(ReceiveByte());
   if (!LocalKeyPressed()) return false;

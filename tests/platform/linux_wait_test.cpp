@@ -1,6 +1,6 @@
 // The Linux platform's wait for input with a caller on a pseudo-terminal linked as COM1: what the
 // wait's own first look at the line finds (bytes, a hang-up) ends it at once, since poll()
-// would not report it again; a quiet line keeps it waiting its time.
+// would not report it again; a quiet line keeps it waiting its time. Pauses on the same line.
 #include "platform/linux_platform.h"
 
 #include <fcntl.h>
@@ -83,6 +83,34 @@ TEST_F(LinuxPlatformWait, AHangUpTheFirstLookFindsEndsTheWait) {
 TEST_F(LinuxPlatformWait, AQuietLineWaitsItsTime) {
   EXPECT_GE(WaitedMs(300), 300);
   EXPECT_TRUE(CarrierDetect());
+}
+
+// A pause lasts at least its time, measured to the nanosecond (the roll's steps are a few
+// milliseconds), and what was sent before it has left for the caller.
+TEST_F(LinuxPlatformWait, APauseIsNeverShorterThanAskedAndSendsFirst) {
+  for (int ms : {1, 3, 7, 20}) {
+    SCOPED_TRACE(ms);
+    SendString("step");
+    const auto start = std::chrono::steady_clock::now();
+    platform_.Pause(ms);
+    const auto paused = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(paused, std::chrono::milliseconds(ms));
+    EXPECT_LT(paused, std::chrono::milliseconds(ms + 500));
+    pollfd side{caller_, POLLIN, 0};
+    ASSERT_EQ(poll(&side, 1, 3000), 1);  // the pseudo-terminal passes it on by itself
+    char got[8] = {};
+    ASSERT_EQ(read(caller_, got, sizeof got), 4);
+    EXPECT_EQ(std::string(got, 4), "step");
+  }
+}
+
+TEST_F(LinuxPlatformWait, AHangUpEndsAPauseAtOnce) {
+  close(caller_);
+  caller_ = -1;
+  ASSERT_TRUE(DoorSideReports(POLLHUP));
+  const auto start = std::chrono::steady_clock::now();
+  platform_.Pause(5000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
 }
 
 }  // namespace
