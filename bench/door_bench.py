@@ -231,12 +231,19 @@ def fig_output(args):
             node = menu_node(args, work)
             node.send(b"R")
             node.read_for(5, quiet=0.3)
-            for _ in range(args.redraws):
-                before = len(node.received)
-                node.send(b"R")
-                node.read_for(5, quiet=0.05)
-                if len(node.received) == before:
-                    sys.exit("output: the menu did not redraw on R")
+            if args.together:
+                # The keys in one piece (at most what the receive ring holds): the redraws
+                # leave back to back, the door waking once for all of them.
+                keys = min(args.redraws, 100)
+                node.send(b"R" * keys)
+                node.read_for(30, quiet=0.3)
+            else:
+                for _ in range(args.redraws):
+                    before = len(node.received)
+                    node.send(b"R")
+                    node.read_for(5, quiet=0.05)
+                    if len(node.received) == before:
+                        sys.exit("output: the menu did not redraw on R")
             cpu = node.cpu_seconds()
             node.stop()
             data = bytes(node.received)
@@ -353,6 +360,8 @@ def main():
     p = sub.add_parser("output", help=fig_output.__doc__)
     p.add_argument("--runs", type=int, default=3)
     p.add_argument("--redraws", type=int, default=200)
+    p.add_argument("--together", action="store_true",
+                   help="send the R keys in one piece instead of one after each redraw")
     p = sub.add_parser("idle", help=fig_idle.__doc__)
     p.add_argument("--seconds", type=int, default=120)
     p = sub.add_parser("playing", help=fig_playing.__doc__)

@@ -57,7 +57,8 @@ for figure in "${figures[@]}"; do
       ;;
     startup) bench/door_bench.py --build "$build" startup --runs "$runs" ;;
     echo)    bench/door_bench.py --build "$build" echo ;;
-    output)  bench/door_bench.py --build "$build" output --runs "$runs" ;;
+    output)  bench/door_bench.py --build "$build" output --runs "$runs"
+             bench/door_bench.py --build "$build" output --runs "$runs" --together ;;
     idle)    bench/door_bench.py --build "$build" idle ;;
     playing) bench/door_bench.py --build "$build" playing ;;
     nodes)   bench/door_bench.py --build "$build" nodes --count "${NODES:-1000}" ;;

@@ -173,6 +173,8 @@ void DescriptorUart::ReadInput() {
     total += static_cast<std::size_t>(got);
     ++inputEvents_;
     RaisePending();  // the handler empties the FIFO, or it stays full until it can
+    // Less than asked for: that was all the kernel had, and the next wait's poll() sees more.
+    if (static_cast<std::size_t>(got) < kRxFifoCapacity - waiting) break;
   }
 }
 
@@ -196,7 +198,9 @@ void DescriptorUart::Service() {
     do answered = ::poll(&ready, 1, 0);
     while (answered < 0 && errno == EINTR);
     WriteOutput();
-    ReadInput();  // what the caller sent before hanging up still counts
+    // Only when the line has something: a read that finds nothing is a system call for naught.
+    // What the caller sent before hanging up still counts.
+    if (answered > 0 && ready.revents != 0) ReadInput();
     if (answered > 0 && (ready.revents & (POLLHUP | POLLERR | POLLNVAL))) HangUp();
     RefreshModemStatus();
   }

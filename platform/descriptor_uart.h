@@ -97,8 +97,8 @@ class DescriptorUart : public Uart8250 {
 
  private:
   static constexpr std::size_t kRxFifoCapacity = 16;     // a 16550's FIFO
-  static constexpr std::size_t kOutputCapacity = 4096;   // THR is busy while this is full
-  static constexpr std::size_t kOutputWriteMark = 2048;  // written without waiting for Service
+  static constexpr std::size_t kOutputCapacity = 16384;  // THR is busy while this is full
+  static constexpr std::size_t kOutputWriteMark = 8192;  // written without waiting for Service
   static constexpr std::size_t kReadPerServiceLimit = 4096;
   static constexpr int kCloseDrainMs = 2000;  // how long close waits for the output to leave
 
