@@ -216,11 +216,11 @@ void DescriptorUart::Idle() {
   const short events = PollEvents();
   if (events != 0) {
     pollfd ready{fd_, events, 0};
-    ::poll(&ready, 1, kIdleWaitMs);
+    ::poll(&ready, 1, IdleWaitMs());
   } else {
     // Nothing on the line can change what the program waits for (none, or it hung up): still
     // a bounded wait, never a spin.
-    ::poll(nullptr, 0, kIdleWaitMs);
+    ::poll(nullptr, 0, IdleWaitMs());
   }
   Service();
 }

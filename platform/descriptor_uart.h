@@ -33,7 +33,7 @@ class DescriptorUart : public Uart8250 {
   void Out(uint16_t port, uint8_t value) override;
   // Also lets the descriptor go: see above.
   void SetVector(int vector, InterruptHandler handler) override;
-  // Blocks in poll() for at most kIdleWaitMs until the line can take output or has input, then
+  // Blocks in poll() for at most IdleWaitMs() until the line can take output or has input, then
   // services it.
   void Idle() override;
   // Writes pending output, reads what has arrived, follows the modem lines and raises the
@@ -51,7 +51,13 @@ class DescriptorUart : public Uart8250 {
   // comes back to code page 437 (caller_charset.h). Set before the port is opened.
   void SetUtf8(bool utf8) { utf8_ = utf8; }
 
-  static constexpr int kIdleWaitMs = 50;
+  // How long one Idle waits at most. poll() itself wakes for room, input and a hang-up, and a
+  // signal cuts it short; the bound is for what it does not report: the modem's CTS on a real
+  // port (looked at every kModemIdleWaitMs), and the send-wait hook's watch over a caller who
+  // stopped reading, which looks once a second.
+  virtual int IdleWaitMs() const { return kLineIdleWaitMs; }
+  static constexpr int kLineIdleWaitMs = 1000;
+  static constexpr int kModemIdleWaitMs = 50;
 
  protected:
   DescriptorUart();

@@ -41,6 +41,9 @@ class TtyUart : public DescriptorUart {
   // closing the port (a crash): async-signal-safe, so a signal handler may call it.
   static void RestoreLineAfterCrash();
 
+  // A real port's CTS changes are seen only by asking for the modem lines.
+  int IdleWaitMs() const override { return hasModemLines_ ? kModemIdleWaitMs : kLineIdleWaitMs; }
+
  private:
   int Connect(int portNumber) override;
   void Disconnect(int fd) override;

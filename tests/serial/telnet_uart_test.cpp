@@ -166,7 +166,7 @@ TEST_F(TelnetUartTest, ADescriptorThatIsNoSocketOpensNothing) {
 
 TEST_F(TelnetUartTest, AFullSocketHoldsTheSendInPollNotInASpin) {
   Open();
-  uart_.idleLimit = 5;  // a quarter of a second of waiting at least
+  uart_.idleLimit = 1;  // a second of waiting at least
   int small = 4096;
   setsockopt(doorEnd_, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
   setsockopt(caller_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
@@ -183,7 +183,7 @@ TEST_F(TelnetUartTest, AFullSocketHoldsTheSendInPollNotInASpin) {
                         (after.ru_utime.tv_usec - before.ru_utime.tv_usec) / 1000 +
                         (after.ru_stime.tv_sec - before.ru_stime.tv_sec) * 1000 +
                         (after.ru_stime.tv_usec - before.ru_stime.tv_usec) / 1000;
-  EXPECT_GE(wallMs, uart_.idleLimit * TelnetUart::kIdleWaitMs * 9 / 10);
+  EXPECT_GE(wallMs, uart_.idleLimit * uart_.IdleWaitMs() * 9 / 10);
   EXPECT_LT(cpuMs * 10, wallMs) << "the wait for room spins";
 }
 

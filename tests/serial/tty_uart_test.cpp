@@ -327,12 +327,13 @@ TEST_F(TtyUartTest, AnIdlePortCostsNoProcessorTime) {
   ASSERT_EQ(OpenPort(1), 0);
   const int64_t cpuBefore = NowMs(CLOCK_PROCESS_CPUTIME_ID);
   const int64_t wallBefore = NowMs();
-  for (int i = 0; i < 4; ++i) uart_->Idle();
+  const int idles = 2;
+  for (int i = 0; i < idles; ++i) uart_->Idle();
   for (int i = 0; i < 1000; ++i) uart_->Service();
   const int64_t wall = NowMs() - wallBefore;
   const int64_t cpu = NowMs(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore;
-  EXPECT_GE(wall, 4 * TtyUart::kIdleWaitMs - 10);  // Idle blocked...
-  EXPECT_LT(wall, 4 * TtyUart::kIdleWaitMs + 1000);  // ...for a bounded time, Service not at all
+  EXPECT_GE(wall, idles * uart_->IdleWaitMs() - 10);  // Idle blocked...
+  EXPECT_LT(wall, idles * uart_->IdleWaitMs() + 1000);  // ...for a bounded time, Service not at all
   EXPECT_LT(cpu, 50);
   EXPECT_TRUE(ReceiveEmpty());
   EXPECT_TRUE(CarrierDetect());
