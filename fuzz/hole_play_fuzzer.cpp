@@ -18,47 +18,20 @@
 #include "golf/ball_state.h"
 #include "golf/hole_display.h"
 #include "golf/stroke_play.h"
+#include "golf/unwatched_platform.h"
 #include "platform/platform.h"
-#include "platform/uart_hardware.h"
 #include "runtime/drop_file.h"
 #include "runtime/speed_file.h"
 
 namespace {
 
-class NoUart : public UartHardware {
+// Nothing may end the program while a damaged hole is played.
+class QuietPlatform : public UnwatchedPlatform {
  public:
-  uint8_t In(uint16_t) override { return 0; }
-  void Out(uint16_t, uint8_t) override {}
-  InterruptHandler GetVector(int) override { return nullptr; }
-  void SetVector(int, InterruptHandler) override {}
-  void DisableInterrupts() override {}
-  void EnableInterrupts() override {}
-  void Idle() override {}
-  void Service() override {}
-};
-
-class QuietPlatform : public Platform {
- public:
-  void ShowLocalScreen() override {}
-  bool KeepsConsoleStream() const override { return false; }
-  bool LocalKeyPressed() override { return false; }
-  uint8_t NextLocalKeyByte() override { return 0; }
-  void Tone(int, int ms) override { Pause(ms); }
-  WallClock Now() override { return WallClock{}; }
-  int64_t MonotonicMs() override { return nowMs_; }
-  void Pause(int ms) override {
-    if (ms > 0) nowMs_ += ms;
-  }
-  void WaitForInput(int ms) override { Pause(ms); }
-  UartHardware& SerialHardware() override { return uart_; }
   [[noreturn]] void Exit(int code) override {
     std::fprintf(stderr, "the hole ended the program with code %d\n", code);
     std::abort();
   }
-
- private:
-  int64_t nowMs_ = 0;
-  NoUart uart_;
 };
 
 QuietPlatform platform;

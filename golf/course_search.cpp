@@ -10,61 +10,13 @@
 #include "golf/ball_state.h"
 #include "golf/hole_display.h"
 #include "golf/stroke_play.h"
+#include "golf/unwatched_platform.h"
 #include "platform/platform.h"
-#include "platform/uart_hardware.h"
 #include "runtime/drop_file.h"
 
 namespace {
 
 constexpr std::string_view kLocalSpeed = "0 BA";
-
-// A serial port with nothing behind it: the search plays as a caller at the console, so the
-// driver never opens it.
-class NoUart : public UartHardware {
- public:
-  uint8_t In(uint16_t) override { return 0; }
-  void Out(uint16_t, uint8_t) override {}
-  InterruptHandler GetVector(int) override { return nullptr; }
-  void SetVector(int, InterruptHandler) override {}
-  void DisableInterrupts() override {}
-  void EnableInterrupts() override {}
-  void Idle() override {}
-  void Service() override {}
-};
-
-// The platform the search runs on: no screen, no keys, pauses and tones over at once on a clock
-// of its own. Signals and the program's end go to the platform it stands in for.
-class UnwatchedPlatform : public Platform {
- public:
-  void StandIn(Platform* outer) { outer_ = outer; }
-
-  void ShowLocalScreen() override {}
-  bool KeepsConsoleStream() const override { return false; }
-  bool LocalKeyPressed() override { return false; }
-  uint8_t NextLocalKeyByte() override { return 0; }
-  void Tone(int, int ms) override { Pause(ms); }
-  WallClock Now() override { return WallClock{}; }
-  int64_t MonotonicMs() override { return nowMs_; }
-  void Pause(int ms) override {
-    if (ms > 0) nowMs_ += ms;
-  }
-  void WaitForInput(int ms) override { Pause(ms); }
-  UartHardware& SerialHardware() override { return uart_; }
-  bool TerminationRequested() override {
-    return outer_ != nullptr && outer_->TerminationRequested();
-  }
-  [[noreturn]] void Exit(int code) override {
-    if (outer_ == nullptr) std::exit(code);
-    InstallPlatform(outer_);
-    outer_->Exit(code);
-    std::abort();  // Exit never returns; this only tells the compiler so
-  }
-
- private:
-  Platform* outer_ = nullptr;
-  int64_t nowMs_ = 0;
-  NoUart uart_;
-};
 
 // For the search's lifetime: the unwatched platform, a caller at the console, and afterwards
 // the ball and the strokes as they were.
