@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "tests/harness/door_session.h"
+#include "tests/harness/editor_session.h"
+#include "tests/harness/setup_session.h"
 
 namespace {
 
@@ -121,6 +123,31 @@ TEST(LocalHangUp, ARemoteCallGoesOnWithoutTheSysopsScreen) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_FALSE(door.HasFile("tevoran.log"));
   EXPECT_NE(door.CallerBytes().find("Please select"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The sysop's own programs have no one else to serve: a hang-up of their terminal ends them
+// at once, never a wait on a keyboard that is gone.
+TEST(LocalHangUp, EndsTheEditorAtItsMenu) {
+  EditorSession editor;
+  editor.LocalNode();
+  editor.AtWait([&] { editor.Platform().HangUpLocalConsole(); });
+  SessionResult result = editor.Run();
+  EXPECT_TRUE(result.ended);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_FALSE(editor.HasFile("tevoran.log"));
+}
+
+TEST(LocalHangUp, EndsSetwickInItsFirstQuestionWritingNothing) {
+  SetupSession setup;
+  setup.Keys("1").AtWait([&] { setup.Platform().HangUpLocalConsole(); });
+  SessionResult result = setup.Run();
+  EXPECT_TRUE(result.ended);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_FALSE(setup.HasFile("tevoran1.cfg"));
 }
 
 }  // namespace
