@@ -12,7 +12,7 @@ std::array<std::string, kBoardCourses + 1> BoardCourseNames;
 
 namespace {
 
-constexpr int kPlacesShown = 5;
+constexpr int kPlacesShown = kRecordEntriesRead;
 constexpr int kFieldCol = 14;       // course name
 constexpr int kParCol = 39;
 constexpr int kEntryNameCol = 4;
@@ -48,22 +48,18 @@ bool ShowCourse(int course, const BoardHalf& half, int upperCourse) {
   SendText(CSI + "1;33m" + CursorTo(half.nameRow, kFieldCol) + BoardCourseNames[course]);
   SendText(CSI + "1;31m" + CursorTo(half.nameRow, kParCol) + std::to_string(totalPar));
 
-  TextFileReader reader;
-  if (!reader.Open(RecordFileName(courseNumber))) return false;
-  std::string line;
-  reader.ReadLine(line);  // the course name
+  // The places are the entries a round's update reads back: the first five, at least one.
+  std::string bytes;
+  if (!ReadWholeFile(RecordFileName(courseNumber), bytes)) return false;
   int row = half.firstPlaceRow;
-  do {
-    reader.ReadLine(line);  // past the end an empty line: a place of score 0
-    const RecordLine entry = SplitRecordLine(line);
+  for (const RecordLine& entry : RecordEntries(bytes)) {
     SendText(CSI + "1;36m" + CursorTo(row, kEntryNameCol) + entry.Name);
     SendText(CSI + "1;33m" + CursorTo(row, kEntryScoreCol) + entry.ScoreText + CSI + "1;31m  " +
              DistanceFromPar(totalPar, ScoreValue(entry.ScoreText)));
     ++row;
     SendText(CSI + "1;37m" + CursorTo(3, 65) + std::to_string(upperCourse));
     SendText(CSI + "1;37m" + CursorTo(3, 71) + std::to_string(upperCourse + 1));
-  } while (row < half.firstPlaceRow + kPlacesShown && !reader.AtEnd());
-  reader.Close();
+  }
   return true;
 }
 
