@@ -93,6 +93,7 @@ void FindRests(HoleSearch& search) {
     const CellPosition cell = CellOf(from);
     std::map<int, SearchShot> cheapest;
     bool canAim = false;
+    bool leftArea = false;
     // In the direction table's order, which decides which of two equally cheap shots is kept.
     for (const DirectionRow& row : AllDirections()) {
       const std::string_view direction = row.Name;
@@ -102,7 +103,7 @@ void FindRests(HoleSearch& search) {
         const SearchShot shot = Play(cell, direction, cellsDrawn * kEnergyPerBarCell);
         ++search.StrokesPlayed;
         if (shot.To == kOutsidePlace) {
-          search.LeftArea.push_back(cell);
+          leftArea = true;
           continue;
         }
         const auto [known, added] = cheapest.emplace(shot.To, shot);
@@ -114,6 +115,7 @@ void FindRests(HoleSearch& search) {
       }
     }
     if (!canAim) search.CannotAim.push_back(cell);
+    if (leftArea) search.LeftArea.push_back(cell);
     for (const auto& [place, shot] : cheapest) search.Shots[from].push_back(shot);
   }
 }
