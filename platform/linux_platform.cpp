@@ -41,7 +41,9 @@ struct SavedTerminal {
 };
 SavedTerminal savedTerminal;
 
-void WriteAllRaw(int fd, const char* data, size_t length) {
+// Every byte, or false when the descriptor fails (a terminal gone after its hang-up).
+// Async-signal-safe: the crash handlers' restore writes through it too.
+bool WriteAllRaw(int fd, const char* data, size_t length) {
   while (length > 0) {
     const ssize_t n = write(fd, data, length);
     if (n < 0) {
@@ -51,11 +53,12 @@ void WriteAllRaw(int fd, const char* data, size_t length) {
         poll(&out, 1, 1000);
         continue;
       }
-      return;
+      return false;
     }
     data += n;
     length -= static_cast<size_t>(n);
   }
+  return true;
 }
 
 // Only async-signal-safe calls: this also runs from the crash handlers.
@@ -244,23 +247,8 @@ void LinuxPlatform::RestoreTerminal() {
 }
 
 void LinuxPlatform::WriteToTerminal(const std::string& bytes) {
-  if (bytes.empty()) return;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd out{STDOUT_FILENO, POLLOUT, 0};
-        poll(&out, 1, 1000);
-        continue;
-      }
-      // The terminal is gone (EIO after its hang-up): the local screen goes nowhere now.
-      KeyboardLost(true);
-      return;
-    }
-    done += static_cast<size_t>(n);
-  }
+  // The terminal is gone (EIO after its hang-up): the local screen goes nowhere now.
+  if (!WriteAllRaw(STDOUT_FILENO, bytes.data(), bytes.size())) KeyboardLost(true);
 }
 
 void LinuxPlatform::ShowLocalScreen() {
