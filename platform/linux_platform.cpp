@@ -41,7 +41,9 @@ struct SavedTerminal {
 };
 SavedTerminal savedTerminal;
 
-void WriteAllRaw(int fd, const char* data, size_t length) {
+// Every byte, or false when the descriptor fails (a terminal gone after its hang-up).
+// Async-signal-safe: the crash handlers' restore writes through it too.
+bool WriteAllRaw(int fd, const char* data, size_t length) {
   while (length > 0) {
     const ssize_t n = write(fd, data, length);
     if (n < 0) {
@@ -51,11 +53,12 @@ void WriteAllRaw(int fd, const char* data, size_t length) {
         poll(&out, 1, 1000);
         continue;
       }
-      return;
+      return false;
     }
     data += n;
     length -= static_cast<size_t>(n);
   }
+  return true;
 }
 
 // Only async-signal-safe calls: this also runs from the crash handlers.
@@ -92,9 +95,27 @@ void RestoreSavedTerminal() {
   tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal.settings);
 }
 
-void OnEndSignal(int) { terminateRequested = 1; }
-void OnHangUpSignal(int) { hangUpRequested = 1; }
-void OnResizeSignal(int) { resizeRequested = 1; }
+// The signal handlers write a byte here, and the key wait polls its other end: a signal that
+// comes after the wait's last look at the flags but before its poll() still ends the sleep.
+int signalPipe[2] = {-1, -1};
+
+void WakeKeyWait() {
+  if (signalPipe[1] < 0) return;
+  const int savedErrno = errno;
+  const char byte = 0;
+  (void)!write(signalPipe[1], &byte, 1);  // a full pipe wakes the wait already
+  errno = savedErrno;
+}
+
+void DrainSignalPipe() {
+  char bytes[64];
+  while (read(signalPipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+void OnEndSignal(int) { terminateRequested = 1; WakeKeyWait(); }
+void OnHangUpSignal(int) { hangUpRequested = 1; WakeKeyWait(); }
+void OnResizeSignal(int) { resizeRequested = 1; WakeKeyWait(); }
 
 // A crash: give the terminal and the caller's line back, then die of the same signal.
 void OnCrashSignal(int signal) {
@@ -169,6 +190,8 @@ void LinuxPlatform::Start() {
   startedPlatform = this;
   tty_.SetIdleHook(ActOnSignalsWhileIdle);
   telnet_.SetIdleHook(ActOnSignalsWhileIdle);
+  if (signalPipe[0] < 0 && pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0)
+    signalPipe[0] = signalPipe[1] = -1;
   // A write to a peer or a terminal that has gone fails with EPIPE, which each write handles.
   signal(SIGPIPE, SIG_IGN);
   InstallHandler(SIGTERM, OnEndSignal, 0);
@@ -244,23 +267,8 @@ void LinuxPlatform::RestoreTerminal() {
 }
 
 void LinuxPlatform::WriteToTerminal(const std::string& bytes) {
-  if (bytes.empty()) return;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd out{STDOUT_FILENO, POLLOUT, 0};
-        poll(&out, 1, 1000);
-        continue;
-      }
-      // The terminal is gone (EIO after its hang-up): the local screen goes nowhere now.
-      KeyboardLost(true);
-      return;
-    }
-    done += static_cast<size_t>(n);
-  }
+  // The terminal is gone (EIO after its hang-up): the local screen goes nowhere now.
+  if (!WriteAllRaw(STDOUT_FILENO, bytes.data(), bytes.size())) KeyboardLost(true);
 }
 
 void LinuxPlatform::ShowLocalScreen() {
@@ -444,15 +452,19 @@ void LinuxPlatform::WaitForInput(int ms) {
     // A lone ESC is decided when its time is up, not at the end of the whole wait.
     int64_t until = deadline;
     if (keys_.Deadline() >= 0) until = std::min(until, std::max(keys_.Deadline(), now));
-    pollfd watched[2];
+    pollfd watched[3];
     nfds_t count = 0;
+    if (signalPipe[0] >= 0) watched[count++] = pollfd{signalPipe[0], POLLIN, 0};
     if (interactive_) watched[count++] = pollfd{STDIN_FILENO, POLLIN, 0};
     const int uartFd = line_->Fd();
     const short uartEvents = line_->PollEvents();
     if (uartFd >= 0 && uartEvents != 0) watched[count++] = pollfd{uartFd, uartEvents, 0};
     const int ready = poll(watched, count, static_cast<int>(until - now));
-    if (ready < 0) {
-      if (errno != EINTR) break;
+    const bool signalled = ready < 0 || (count > 0 && watched[0].fd == signalPipe[0] &&
+                                         watched[0].revents != 0);
+    if (ready < 0 && errno != EINTR) break;
+    if (signalled) {
+      DrainSignalPipe();
       const bool hangUp = hangUpRequested;
       ActOnSignals();
       if (hangUp) break;  // the carrier is gone now: let the program see it

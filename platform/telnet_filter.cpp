@@ -8,6 +8,15 @@ void AppendCommand(uint8_t verb, uint8_t option, std::string& out) {
   out += static_cast<char>(option);
 }
 
+// One side's option, in the NO and YES states only: a request that would not change its state
+// gets no answer; switching it off is always agreed to, switching it on only where `allowed`.
+void Answer(bool& on, bool wantOn, bool allowed, uint8_t yes, uint8_t no, uint8_t option,
+            std::string& replies) {
+  if (on == wantOn) return;
+  on = wantOn && allowed;
+  AppendCommand(on ? yes : no, option, replies);
+}
+
 }  // namespace
 
 void TelnetFilter::Reset() {
@@ -83,31 +92,20 @@ void TelnetFilter::Command(uint8_t byte, std::string& keys) {
   }
 }
 
-// Options in the NO and YES states only: the filter never asks, so it never waits for an answer.
+
+// The filter never asks, so it never waits for an answer.
 void TelnetFilter::Negotiate(uint8_t verb, uint8_t option, std::string& replies) {
   const bool ours_allowed = option == kEcho || option == kSga || option == kBinary;
   // The peer echoing as well as the door would send every key back and forth (RFC 857).
   const bool peers_allowed = option == kSga || option == kBinary;
   switch (verb) {
     case kDo:
-      if (ours_[option]) return;
-      if (ours_allowed) ours_[option] = true;
-      AppendCommand(ours_allowed ? kWill : kWont, option, replies);
-      break;
     case kDont:
-      if (!ours_[option]) return;
-      ours_[option] = false;
-      AppendCommand(kWont, option, replies);
+      Answer(ours_[option], verb == kDo, ours_allowed, kWill, kWont, option, replies);
       break;
     case kWill:
-      if (peers_[option]) return;
-      if (peers_allowed) peers_[option] = true;
-      AppendCommand(peers_allowed ? kDo : kDont, option, replies);
-      break;
     case kWont:
-      if (!peers_[option]) return;
-      peers_[option] = false;
-      AppendCommand(kDont, option, replies);
+      Answer(peers_[option], verb == kWill, peers_allowed, kDo, kDont, option, replies);
       break;
   }
 }
