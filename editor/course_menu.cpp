@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "platform/text_file.h"
 #include "runtime/node_config.h"
+#include "runtime/terminal.h"
 
 bool ExistingHole = false;
 std::string HoleNumberText;
@@ -104,8 +105,7 @@ bool StartNewCourse() {
 
 void ShowLoadedHoleDetails() {
   BlankCourseDetails();
-  if (!CourseName.empty() && CourseName[0] >= 'a' && CourseName[0] <= 'z')
-    CourseName[0] = static_cast<char>(CourseName[0] - 'a' + 'A');
+  CapitaliseCourseName();
   const std::string_view shownName =
       std::string_view(CourseName).substr(0, kTitleBoxLastCol - kCourseNameCol + 1);
   WritePieces(53, 3, kGrey, {{"Course: ", kBlack}, {shownName, kYellow}});
@@ -150,6 +150,10 @@ bool IsEditorCourseNumber(std::string_view text) {
 
 bool IsHoleDigit(std::string_view text) {
   return text.size() == 1 && text[0] >= '1' && text[0] <= '9';
+}
+
+void CapitaliseCourseName() {
+  if (!CourseName.empty()) CourseName[0] = UpperKey(static_cast<uint8_t>(CourseName[0]));
 }
 
 void ClearHoleArea() {

@@ -24,6 +24,9 @@ bool IsEditorCourseNumber(std::string_view text);
 // A hole number as the file names take it: one digit, 1 to 9.
 bool IsHoleDigit(std::string_view text);
 
+// CourseName as the editor shows and saves it: a first letter a-z turned to upper case.
+void CapitaliseCourseName();
+
 // The courses on disk in the drawing area: ten numbered slots on rows 6-15.
 void ListCourses();
 // Asks E/N/X; for E shows the stored hole. KeyChar is 'X' when the sysop chose to leave.

@@ -5,7 +5,7 @@
 #include "platform/ansi_screen.h"
 #include "platform/line_input.h"
 #include "platform/platform.h"
-#include "platform/text_file.h"
+#include "runtime/terminal.h"
 
 char KeyChar = 0;
 uint8_t ScanCode = 0;
@@ -15,15 +15,11 @@ namespace {
 int textForeground = 15;
 int textBackground = 0;
 
-char UpperCase(uint8_t key) {
-  return static_cast<char>((key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key);
-}
-
 }  // namespace
 
 void ReadLocalKey() {
   const uint8_t key = WaitLocalKeyByte();
-  KeyChar = UpperCase(key);
+  KeyChar = UpperKey(key);
   if (key == 0) ScanCode = WaitLocalKeyByte();
 }
 

@@ -84,8 +84,7 @@ void SaveHole() {
     HoleNumberText = ReadLine();
     Ask(" Please Enter PAR for this hole: ");
     ParText = ReadLine();
-    if (!CourseName.empty() && CourseName[0] >= 'a' && CourseName[0] <= 'z')
-      CourseName[0] = static_cast<char>(CourseName[0] - 'a' + 'A');
+    CapitaliseCourseName();
 
     WritePieces(kQuestionCol, kMessageRow, kGrey,
                 {{CourseName, kYellow}, {" -> Hole #: ", kBlack}, {HoleNumberText, kYellow},

@@ -1,7 +1,5 @@
 #include "runtime/clock.h"
 
-#include <cstdio>
-
 #include "platform/ansi_screen.h"
 #include "platform/platform.h"
 #include "runtime/carrier_log.h"
@@ -76,7 +74,6 @@ void WriteRuns(const StatusRun (&runs)[N], int row) {
   int col = 1;
   for (const StatusRun& run : runs) col = WriteRun(run.col ? run.col : col, row, run.fg, run.text);
 }
-
 
 std::string BaudText() {
   if (IsLocalMode()) return "Local";

@@ -121,11 +121,11 @@ void WhileSendWaits() {
   if (stalledMs >= kStalledLineLimitMs) LogCarrierLoss();
   // The minute change at which the clock check would end the game for time has come, and the
   // caller has not read for longer than a key wait takes to notice it: the check cannot show
-  // its message now, so the call ends as the line is.
+  // its message now, so the call ends as the line is. A line that moves (the usual wait, once
+  // per byte while the ring is full) is let go before the wall clock is read.
+  if (stalledMs < kClockCheckIntervalMs || !InPlay) return;
   const int32_t left = MinutesLeft();
-  if (InPlay && left <= 0 && std::to_string(left) != MinutesLeftText &&
-      stalledMs >= kClockCheckIntervalMs)
-    LogCarrierLoss();
+  if (left <= 0 && std::to_string(left) != MinutesLeftText) LogCarrierLoss();
 }
 
 void GetKey() {

@@ -22,7 +22,7 @@ constexpr int kHelpFirstRow = 14, kHelpLastRow = 17;
 constexpr int kInputFirstCol = 11, kInputLastCol = 67;
 constexpr int kPanelFirstCol = 9, kPanelLastCol = 69;
 
-const char* const kField = "\xb1";  // the input field's shaded cell
+constexpr char kField = '\xb1';  // the input field's shaded cell
 
 struct Piece {
   std::string_view text;
@@ -87,11 +87,7 @@ void PromptRow(std::initializer_list<Piece> pieces) {
 }
 void Prompt(std::string_view text) { PromptRow({{text, kWhite}}); }
 
-std::string Fields(int count) {
-  std::string cells;
-  for (int i = 0; i < count; ++i) cells += kField;
-  return cells;
-}
+std::string Fields(int count) { return std::string(static_cast<std::size_t>(count), kField); }
 
 std::string AskBbsType() {
   Prompt("Select your BBS userfile type from the list below: \xb1");
