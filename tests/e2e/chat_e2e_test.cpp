@@ -43,9 +43,8 @@ class ChatInTmux : public ::testing::Test {
 
   // The door in the tmux window; `ended` is signalled when it exits, its status in exit-code.
   void StartDoor() {
-    ended = tmux.NewChannel("ended");
-    ASSERT_TRUE(tmux.Start("cd " + game.Path() + " && " + kDoor + " 1; echo $? > exit-code; " +
-                           "tmux wait-for -S " + ended));
+    ended = tmux.StartIn(game.Path(), kDoor + " 1", "exit-code");
+    ASSERT_FALSE(ended.empty());
   }
   // The caller's side of the line: the master of a pseudo-terminal whose slave is COM1.
   void ConnectCaller() {

@@ -49,9 +49,8 @@ AreaCell& At(std::vector<AreaCell>& area, int col, int row) {
 // editor showed it before saving.
 void DrawAndSaveTheHole(const GameDirectory& game, std::vector<AreaCell>& drawn) {
   TmuxSession editor;
-  const std::string ended = editor.NewChannel("editor-ended");
-  ASSERT_TRUE(editor.Start("cd " + game.Path() + " && " + kEditor +
-                           " 1; echo $? > editor-exit; tmux wait-for -S " + ended));
+  const std::string ended = editor.StartIn(game.Path(), kEditor + " 1", "editor-exit");
+  ASSERT_FALSE(ended.empty());
   ASSERT_TRUE(editor.WaitForText(22, "Load (E)xisting"));
   Press(editor, "n");
   ASSERT_TRUE(editor.WaitForText(22, "Please select New Course Number"));
@@ -108,9 +107,8 @@ TEST(EditorToDoor, AHoleDrawnAndSavedIsPlayedAsDrawn) {
   // A caller at the console plays it: the hole as drawn, then weak strokes east until the ball
   // drops; course 1 has no hole 2, so the door ends there with its missing-hole message.
   TmuxSession door;
-  const std::string ended = door.NewChannel("door-ended");
-  ASSERT_TRUE(door.Start("cd " + game.Path() + " && " + kDoor +
-                         " 1; echo $? > door-exit; tmux wait-for -S " + ended));
+  const std::string ended = door.StartIn(game.Path(), kDoor + " 1", "door-exit");
+  ASSERT_FALSE(ended.empty());
   ASSERT_TRUE(door.WaitForText(13, "Please select"));
   Press(door, "p");
   ASSERT_TRUE(door.WaitForText(6, "1 Tmuxway"));

@@ -42,9 +42,8 @@ void AnswerSetwick(const GameDirectory& game, const std::string& node,
                    const std::string& boardName, const std::vector<SpeedAnswer>& delays) {
   ASSERT_EQ(delays.size(), 8u);
   TmuxSession setup;
-  const std::string ended = setup.NewChannel("setwick-ended");
-  ASSERT_TRUE(setup.Start("cd " + game.Path() + " && " + kSetwick +
-                          "; echo $? > setwick-exit; tmux wait-for -S " + ended));
+  const std::string ended = setup.StartIn(game.Path(), kSetwick, "setwick-exit");
+  ASSERT_FALSE(ended.empty());
   ASSERT_TRUE(setup.WaitForText(4, "Tevoran Configuration File Utility"));
   const struct {
     const char* prompt;
@@ -106,9 +105,8 @@ TEST(SetwickE2e, AnsweredInATerminalThenTheDoorStartsOnThatNode) {
   GameDirectory elsewhere("tevoran-setwick-e2e-door");
   elsewhere.Write("tevoran2.cfg", game.Read("tevoran2.cfg"));
   TmuxSession door;
-  const std::string ended = door.NewChannel("door-ended");
-  ASSERT_TRUE(door.Start("cd " + elsewhere.Path() + " && " + kDoor +
-                         " 2; echo $? > door-exit; tmux wait-for -S " + ended));
+  const std::string ended = door.StartIn(elsewhere.Path(), kDoor + " 2", "door-exit");
+  ASSERT_FALSE(ended.empty());
   ASSERT_TRUE(door.WaitForText(13, "Please select"));
   ASSERT_TRUE(door.SendKeys({"q"}));
   ASSERT_TRUE(door.SendKeys({"y"}));
@@ -137,9 +135,8 @@ TEST(SetwickE2e, TheEditorAndTheDoorWithACallerUseWhatItWrote) {
 
   {
     TmuxSession editor;
-    const std::string ended = editor.NewChannel("editor-ended");
-    ASSERT_TRUE(editor.Start("cd " + game.Path() + " && " + kEditor +
-                             " 1; echo $? > editor-exit; tmux wait-for -S " + ended));
+    const std::string ended = editor.StartIn(game.Path(), kEditor + " 1", "editor-exit");
+    ASSERT_FALSE(ended.empty());
     ASSERT_TRUE(editor.WaitForText(22, "Load (E)xisting"));
     ASSERT_TRUE(editor.SendKeys({"x"}));
     ASSERT_TRUE(editor.WaitFor(ended));
@@ -181,9 +178,9 @@ TEST(SetwickE2e, WithoutATerminalItSaysSoAndWritesNothing) {
   if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
   GameDirectory game("tevoran-setwick-noterm");
   TmuxSession tmux;
-  const std::string ended = tmux.NewChannel("setwick-ended");
-  ASSERT_TRUE(tmux.Start("cd " + game.Path() + " && " + kSetwick +
-                         " < /dev/null 2> err; echo $? > setwick-exit; tmux wait-for -S " + ended));
+  const std::string ended =
+      tmux.StartIn(game.Path(), kSetwick + " < /dev/null 2> err", "setwick-exit");
+  ASSERT_FALSE(ended.empty());
   ASSERT_TRUE(tmux.WaitFor(ended));
   EXPECT_NE(game.Read("setwick-exit"), "0\n");
   EXPECT_EQ(game.Read("err"),

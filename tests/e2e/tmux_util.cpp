@@ -152,6 +152,15 @@ std::string TmuxSession::NewChannel(const std::string& purpose) {
   return socket_ + "-" + purpose + "-" + std::to_string(++channels_);
 }
 
+std::string TmuxSession::StartIn(const std::string& directory, const std::string& command,
+                                 const std::string& statusFile) {
+  const std::string ended = NewChannel("ended");
+  if (!Start("cd " + directory + " && " + command + "; echo $? > " + statusFile +
+             "; tmux wait-for -S " + ended))
+    return "";
+  return ended;
+}
+
 namespace {
 
 // The terminal's pen as SGR sets it: bold and the bright colours 90-97 are separate things
