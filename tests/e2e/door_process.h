@@ -13,6 +13,8 @@
 #include "tests/harness/game_directory.h"
 
 inline const std::string kDoor = std::string(TEVORAN_BINARY_DIR) + "/tevoran";
+// The course editor, built beside it.
+inline const std::string kEditor = std::string(TEVORAN_BINARY_DIR) + "/holewright";
 
 // Node 1 with a DORINFO1.DEF for a caller at `speed` ("0" is a local login), on COM1.
 void WriteCaller(const GameDirectory& game, const std::string& speed);

@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "tests/e2e/caller_script.h"
+#include "tests/e2e/door_process.h"
 #include "tests/e2e/sysop_and_caller.h"
 #include "tests/e2e/tmux_util.h"
 #include "tests/harness/game_directory.h"
 
 namespace {
-
-const std::string kEditor = std::string(TEVORAN_BINARY_DIR) + "/holewright";
 
 constexpr int kPadCol = 10, kPadRow = 10;  // the pad's first cell; the ball starts one further
 constexpr int kCupCol = 20;                // on the pad's row, a wall of two cells behind it

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/e2e/caller_script.h"
+#include "tests/e2e/door_process.h"
 #include "tests/e2e/sysop_and_caller.h"
 #include "tests/e2e/tmux_util.h"
 #include "tests/harness/game_directory.h"
@@ -15,7 +16,6 @@
 namespace {
 
 const std::string kSetwick = std::string(TEVORAN_BINARY_DIR) + "/setwick";
-const std::string kEditor = std::string(TEVORAN_BINARY_DIR) + "/holewright";
 
 // The cursor as "col,row", 1-based.
 std::string Cursor(TmuxSession& tmux) {
