@@ -53,21 +53,6 @@ bool CallerEnd::ReadUntil(const std::function<bool()>& done,
   return true;
 }
 
-bool CallerEnd::ReadUntilClosed(int seconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd ready{fd_, POLLIN, 0};
-    if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
-    char buffer[4096];
-    ssize_t got = ::read(fd_, buffer, sizeof buffer);
-    if (got <= 0) return true;
-    received_.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
 std::size_t CallerEnd::Drain(int ms) {
   std::size_t total = 0;
   for (int wait = ms;; wait = 0) {

@@ -37,8 +37,6 @@ class CallerEnd {
   // never past `byteLimit` bytes in all: the rest stays unread on the line.
   bool ReadUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline,
                  std::size_t byteLimit = std::string::npos);
-  // Reads until the door closes its end (true) or the deadline passes.
-  bool ReadUntilClosed(int seconds = 20);
   // Waits up to `ms` for bytes, then reads all that have come; the number read (0 on a hang-up
   // or when none came).
   std::size_t Drain(int ms);
