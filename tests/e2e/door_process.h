@@ -90,7 +90,7 @@ struct DoorLaunch {
   std::vector<std::string> arguments{"1"};
   int terminal = -1;
   int inherited = -1;
-  std::vector<std::string> environment;  // "NAME=value" set for the door
+  std::vector<std::string> environment{};  // "NAME=value" set for the door
 };
 
 Door StartDoor(const GameDirectory& game, const DoorLaunch& launch = {});

@@ -26,7 +26,9 @@ std::string Cursor(TmuxSession& tmux) {
 }
 
 void Answer(TmuxSession& tmux, const std::string& text) {
-  if (!text.empty()) ASSERT_TRUE(tmux.SendText(text));
+  if (!text.empty()) {
+    ASSERT_TRUE(tmux.SendText(text));
+  }
   ASSERT_TRUE(tmux.SendKeys({"Enter"}));
 }
 
