@@ -17,14 +17,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/harness/door_session.h"
+
 void CallerEnd::HangUp() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
 
 void WriteCaller(const GameDirectory& game, const std::string& speed) {
-  game.Write("tevoran1.cfg", "COM1\r\nNO\r\n1 DORINFO1.DEF\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\n"
-                             "End To End BBS\r\n");
+  game.Write("tevoran1.cfg", NodeConfigText("1", "DORINFO1.DEF", "End To End BBS"));
   game.Write("DORINFO1.DEF", "E2E BBS\r\nSYS\r\nOP\r\nCOM1\r\n" + speed +
                                  " BAUD,N,8,1\r\n0\r\nRita\r\nRemote\r\nTOWN\r\n1\r\n10\r\n60\r\n");
 }

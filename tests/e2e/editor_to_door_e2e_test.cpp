@@ -12,6 +12,7 @@
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/sysop_and_caller.h"
 #include "tests/e2e/tmux_util.h"
+#include "tests/harness/door_session.h"
 #include "tests/harness/game_directory.h"
 
 namespace {
@@ -85,8 +86,7 @@ void DrawAndSaveTheHole(const GameDirectory& game, std::vector<AreaCell>& drawn)
 }
 
 void WriteLocalLogin(const GameDirectory& game) {
-  game.Write("tevoran1.cfg", "COM1\r\nNO\r\n1 DORINFO1.DEF\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\n"
-                             "Editor Test BBS\r\n");
+  game.Write("tevoran1.cfg", NodeConfigText("1", "DORINFO1.DEF", "Editor Test BBS"));
   game.Write("DORINFO1.DEF", "EDITOR BBS\r\nSYS\r\nOP\r\nCOM0\r\n0 BAUD,N,8,1\r\n0\r\nDora\r\n"
                              "Designer\r\nTOWN\r\n1\r\n10\r\n60\r\n");
 }
