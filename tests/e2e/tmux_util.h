@@ -14,6 +14,10 @@
 class AnsiScreen;
 class VtScreen;
 
+// The path of the running test program, for running one of its own disabled tests in a window;
+// empty when it cannot be read.
+std::string ThisProgram();
+
 // Runs argv[0] (searched in PATH) and waits for it. Its standard output goes to *output when
 // given; the result is its exit status, or -1 when it could not run or was killed.
 int RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
