@@ -3,11 +3,10 @@
 // terminal shows.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/text_file.h"
 #include "tests/e2e/caller_script.h"
 #include "tests/e2e/sysop_and_caller.h"
 #include "tests/harness/game_directory.h"
@@ -61,8 +60,8 @@ void WriteHillsAndTunnel(const GameDirectory& game) {
   } holes[] = {{"course1.004", "course1.001", "Hills And Tunnel:1:1:3\r\n"},
                {"course1.006", "course1.002", "Hills And Tunnel:1:2:3\r\n"}};
   for (const auto& hole : holes) {
-    std::ifstream in(courses + hole.from, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(courses + hole.from, bytes)) << hole.from;
     game.Write(hole.to, hole.header + bytes.substr(bytes.find('\n') + 1));
   }
   game.Write("Course1.dat", "Hills And Tunnel\r\n");
@@ -88,7 +87,7 @@ void PlayHillsAndTunnel(SysopAndCaller& door, const std::vector<Detour>& detours
 TEST(SysopAndCallerScreens, HillsAndATunnelLookTheSameToAUtf8Caller) {
   if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
   GameDirectory game("tevoran-caller-utf8");
-  WriteHillsAndTunnel(game);
+  ASSERT_NO_FATAL_FAILURE(WriteHillsAndTunnel(game));
   WriteRemoteCaller(game, "Ulla", "Utf");
   SysopAndCaller door(game, {"--utf8"});
   ASSERT_NO_FATAL_FAILURE(PlayHillsAndTunnel(door, {{1, 1, {"\xc3\xa9", "\xe2\x96\xba"}}}));
@@ -104,7 +103,7 @@ TEST(SysopAndCallerScreens, HillsAndATunnelLookTheSameToAUtf8Caller) {
 TEST(SysopAndCallerScreens, HillsAndATunnelLookTheSameToATelnetCaller) {
   if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
   GameDirectory game("tevoran-caller-telnet");
-  WriteHillsAndTunnel(game);
+  ASSERT_NO_FATAL_FAILURE(WriteHillsAndTunnel(game));
   WriteScriptDelays(game);
   SysopAndCaller door(game, {}, SysopAndCaller::Line::kTelnet);
   game.Write("tevoran1.cfg", "COM1\r\nNO\r\n9 door32.sys\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\n"

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "tests/e2e/sysop_and_caller.h"
+#include "tests/harness/door_session.h"
 #include "tests/harness/game_directory.h"
 
 void CopyDemoCourse(const GameDirectory& game) {
@@ -23,8 +24,7 @@ void WriteRemoteDropFile(const GameDirectory& game, const std::string& firstName
 
 void WriteRemoteCaller(const GameDirectory& game, const std::string& firstName,
                        const std::string& lastName) {
-  game.Write("tevoran1.cfg", "COM1\r\nNO\r\n1 DORINFO1.DEF\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\n"
-                             "Two Screens BBS\r\n");
+  game.Write("tevoran1.cfg", NodeConfigText("1", "DORINFO1.DEF", "Two Screens BBS"));
   WriteRemoteDropFile(game, firstName, lastName);
   WriteScriptDelays(game);
 }

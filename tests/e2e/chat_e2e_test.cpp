@@ -16,6 +16,7 @@
 #include "tests/e2e/caller_script.h"
 #include "tests/e2e/sysop_and_caller.h"
 #include "tests/e2e/tmux_util.h"
+#include "tests/harness/door_session.h"
 #include "tests/harness/game_directory.h"
 
 namespace {
@@ -26,8 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 // A caller named Cora Chat on node 1, at `speed` ("0": at the console).
 void WriteNode(const GameDirectory& game, const std::string& speed) {
-  game.Write("tevoran1.cfg", "COM1\r\nNO\r\n1 DORINFO1.DEF\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\n"
-                             "Chat Test BBS\r\n");
+  game.Write("tevoran1.cfg", NodeConfigText("1", "DORINFO1.DEF", "Chat Test BBS"));
   game.Write("DORINFO1.DEF", "CHAT BBS\r\nSYS\r\nOP\r\nCOM1\r\n" + speed +
                                  " BAUD,N,8,1\r\n0\r\nCora\r\nChat\r\nTOWN\r\n1\r\n10\r\n60\r\n");
 }
@@ -43,9 +43,8 @@ class ChatInTmux : public ::testing::Test {
 
   // The door in the tmux window; `ended` is signalled when it exits, its status in exit-code.
   void StartDoor() {
-    ended = tmux.NewChannel("ended");
-    ASSERT_TRUE(tmux.Start("cd " + game.Path() + " && " + kDoor + " 1; echo $? > exit-code; " +
-                           "tmux wait-for -S " + ended));
+    ended = tmux.StartIn(game.Path(), kDoor + " 1", "exit-code");
+    ASSERT_FALSE(ended.empty());
   }
   // The caller's side of the line: the master of a pseudo-terminal whose slave is COM1.
   void ConnectCaller() {

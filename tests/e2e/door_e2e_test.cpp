@@ -29,8 +29,8 @@ TEST(DoorInTmux, MenuRedrawAndQuit) {
   WriteCaller(game, "0");
   game.Write("Course1.dat", "Pines\r\nRita Remote  33\r\n");
   TmuxSession tmux;
-  const std::string ended = tmux.NewChannel("ended");
-  ASSERT_TRUE(tmux.Start("cd " + game.Path() + " && " + kDoor + " 1; echo $? > exit-code; tmux wait-for -S " + ended));
+  const std::string ended = tmux.StartIn(game.Path(), kDoor + " 1", "exit-code");
+  ASSERT_FALSE(ended.empty());
   ASSERT_TRUE(tmux.WaitForText(13, "Please select"));
   std::vector<std::string> menu = tmux.CaptureText();
   EXPECT_NE(menu[5].find("[R]edraw Screen"), std::string::npos);

@@ -17,14 +17,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/harness/door_session.h"
+
 void CallerEnd::HangUp() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
 
 void WriteCaller(const GameDirectory& game, const std::string& speed) {
-  game.Write("tevoran1.cfg", "COM1\r\nNO\r\n1 DORINFO1.DEF\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\n"
-                             "End To End BBS\r\n");
+  game.Write("tevoran1.cfg", NodeConfigText("1", "DORINFO1.DEF", "End To End BBS"));
   game.Write("DORINFO1.DEF", "E2E BBS\r\nSYS\r\nOP\r\nCOM1\r\n" + speed +
                                  " BAUD,N,8,1\r\n0\r\nRita\r\nRemote\r\nTOWN\r\n1\r\n10\r\n60\r\n");
 }
@@ -51,21 +52,6 @@ bool CallerEnd::ReadUntil(const std::function<bool()>& done,
     received_.append(buffer, static_cast<std::size_t>(got));
   }
   return true;
-}
-
-bool CallerEnd::ReadUntilClosed(int seconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd ready{fd_, POLLIN, 0};
-    if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
-    char buffer[4096];
-    ssize_t got = ::read(fd_, buffer, sizeof buffer);
-    if (got <= 0) return true;
-    received_.append(buffer, static_cast<std::size_t>(got));
-  }
 }
 
 std::size_t CallerEnd::Drain(int ms) {

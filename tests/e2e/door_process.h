@@ -13,6 +13,8 @@
 #include "tests/harness/game_directory.h"
 
 inline const std::string kDoor = std::string(TEVORAN_BINARY_DIR) + "/tevoran";
+// The course editor, built beside it.
+inline const std::string kEditor = std::string(TEVORAN_BINARY_DIR) + "/holewright";
 
 // Node 1 with a DORINFO1.DEF for a caller at `speed` ("0" is a local login), on COM1.
 void WriteCaller(const GameDirectory& game, const std::string& speed);
@@ -35,8 +37,6 @@ class CallerEnd {
   // never past `byteLimit` bytes in all: the rest stays unread on the line.
   bool ReadUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline,
                  std::size_t byteLimit = std::string::npos);
-  // Reads until the door closes its end (true) or the deadline passes.
-  bool ReadUntilClosed(int seconds = 20);
   // Waits up to `ms` for bytes, then reads all that have come; the number read (0 on a hang-up
   // or when none came).
   std::size_t Drain(int ms);
@@ -90,7 +90,7 @@ struct DoorLaunch {
   std::vector<std::string> arguments{"1"};
   int terminal = -1;
   int inherited = -1;
-  std::vector<std::string> environment;  // "NAME=value" set for the door
+  std::vector<std::string> environment{};  // "NAME=value" set for the door
 };
 
 Door StartDoor(const GameDirectory& game, const DoorLaunch& launch = {});

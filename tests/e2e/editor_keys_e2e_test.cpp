@@ -79,12 +79,6 @@ TEST(EditorDrawingBoard, DISABLED_Run) {
   EndProgram(DrawingBoard(0, nullptr));
 }
 
-std::string ThisProgram() {
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
-}
-
 // One key pressed, by its PC scan code, and where the cursor stands after it.
 struct KeyStep {
   int scanCode;

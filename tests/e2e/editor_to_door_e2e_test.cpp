@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "tests/e2e/caller_script.h"
+#include "tests/e2e/door_process.h"
 #include "tests/e2e/sysop_and_caller.h"
 #include "tests/e2e/tmux_util.h"
+#include "tests/harness/door_session.h"
 #include "tests/harness/game_directory.h"
 
 namespace {
-
-const std::string kEditor = std::string(TEVORAN_BINARY_DIR) + "/holewright";
 
 constexpr int kPadCol = 10, kPadRow = 10;  // the pad's first cell; the ball starts one further
 constexpr int kCupCol = 20;                // on the pad's row, a wall of two cells behind it
@@ -49,9 +49,8 @@ AreaCell& At(std::vector<AreaCell>& area, int col, int row) {
 // editor showed it before saving.
 void DrawAndSaveTheHole(const GameDirectory& game, std::vector<AreaCell>& drawn) {
   TmuxSession editor;
-  const std::string ended = editor.NewChannel("editor-ended");
-  ASSERT_TRUE(editor.Start("cd " + game.Path() + " && " + kEditor +
-                           " 1; echo $? > editor-exit; tmux wait-for -S " + ended));
+  const std::string ended = editor.StartIn(game.Path(), kEditor + " 1", "editor-exit");
+  ASSERT_FALSE(ended.empty());
   ASSERT_TRUE(editor.WaitForText(22, "Load (E)xisting"));
   Press(editor, "n");
   ASSERT_TRUE(editor.WaitForText(22, "Please select New Course Number"));
@@ -87,8 +86,7 @@ void DrawAndSaveTheHole(const GameDirectory& game, std::vector<AreaCell>& drawn)
 }
 
 void WriteLocalLogin(const GameDirectory& game) {
-  game.Write("tevoran1.cfg", "COM1\r\nNO\r\n1 DORINFO1.DEF\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\n"
-                             "Editor Test BBS\r\n");
+  game.Write("tevoran1.cfg", NodeConfigText("1", "DORINFO1.DEF", "Editor Test BBS"));
   game.Write("DORINFO1.DEF", "EDITOR BBS\r\nSYS\r\nOP\r\nCOM0\r\n0 BAUD,N,8,1\r\n0\r\nDora\r\n"
                              "Designer\r\nTOWN\r\n1\r\n10\r\n60\r\n");
 }
@@ -108,9 +106,8 @@ TEST(EditorToDoor, AHoleDrawnAndSavedIsPlayedAsDrawn) {
   // A caller at the console plays it: the hole as drawn, then weak strokes east until the ball
   // drops; course 1 has no hole 2, so the door ends there with its missing-hole message.
   TmuxSession door;
-  const std::string ended = door.NewChannel("door-ended");
-  ASSERT_TRUE(door.Start("cd " + game.Path() + " && " + kDoor +
-                         " 1; echo $? > door-exit; tmux wait-for -S " + ended));
+  const std::string ended = door.StartIn(game.Path(), kDoor + " 1", "door-exit");
+  ASSERT_FALSE(ended.empty());
   ASSERT_TRUE(door.WaitForText(13, "Please select"));
   Press(door, "p");
   ASSERT_TRUE(door.WaitForText(6, "1 Tmuxway"));

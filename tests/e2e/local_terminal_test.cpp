@@ -121,12 +121,6 @@ int CardProgram(int, char**) {
 // Run inside the terminal by the tests below (or by hand): draws the card, never returns.
 TEST(LocalTerminalCard, DISABLED_Run) { RunWithLinuxPlatform(CardProgram, 0, nullptr); }
 
-std::string ThisProgram() {
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
-}
-
 class LocalTerminal : public testing::Test {
  protected:
   void SetUp() override {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/e2e/caller_script.h"
+#include "tests/e2e/door_process.h"
 #include "tests/e2e/sysop_and_caller.h"
 #include "tests/e2e/tmux_util.h"
 #include "tests/harness/game_directory.h"
@@ -15,7 +16,6 @@
 namespace {
 
 const std::string kSetwick = std::string(TEVORAN_BINARY_DIR) + "/setwick";
-const std::string kEditor = std::string(TEVORAN_BINARY_DIR) + "/holewright";
 
 // The cursor as "col,row", 1-based.
 std::string Cursor(TmuxSession& tmux) {
@@ -26,7 +26,9 @@ std::string Cursor(TmuxSession& tmux) {
 }
 
 void Answer(TmuxSession& tmux, const std::string& text) {
-  if (!text.empty()) ASSERT_TRUE(tmux.SendText(text));
+  if (!text.empty()) {
+    ASSERT_TRUE(tmux.SendText(text));
+  }
   ASSERT_TRUE(tmux.SendKeys({"Enter"}));
 }
 
@@ -42,9 +44,8 @@ void AnswerSetwick(const GameDirectory& game, const std::string& node,
                    const std::string& boardName, const std::vector<SpeedAnswer>& delays) {
   ASSERT_EQ(delays.size(), 8u);
   TmuxSession setup;
-  const std::string ended = setup.NewChannel("setwick-ended");
-  ASSERT_TRUE(setup.Start("cd " + game.Path() + " && " + kSetwick +
-                          "; echo $? > setwick-exit; tmux wait-for -S " + ended));
+  const std::string ended = setup.StartIn(game.Path(), kSetwick, "setwick-exit");
+  ASSERT_FALSE(ended.empty());
   ASSERT_TRUE(setup.WaitForText(4, "Tevoran Configuration File Utility"));
   const struct {
     const char* prompt;
@@ -106,9 +107,8 @@ TEST(SetwickE2e, AnsweredInATerminalThenTheDoorStartsOnThatNode) {
   GameDirectory elsewhere("tevoran-setwick-e2e-door");
   elsewhere.Write("tevoran2.cfg", game.Read("tevoran2.cfg"));
   TmuxSession door;
-  const std::string ended = door.NewChannel("door-ended");
-  ASSERT_TRUE(door.Start("cd " + elsewhere.Path() + " && " + kDoor +
-                         " 2; echo $? > door-exit; tmux wait-for -S " + ended));
+  const std::string ended = door.StartIn(elsewhere.Path(), kDoor + " 2", "door-exit");
+  ASSERT_FALSE(ended.empty());
   ASSERT_TRUE(door.WaitForText(13, "Please select"));
   ASSERT_TRUE(door.SendKeys({"q"}));
   ASSERT_TRUE(door.SendKeys({"y"}));
@@ -137,9 +137,8 @@ TEST(SetwickE2e, TheEditorAndTheDoorWithACallerUseWhatItWrote) {
 
   {
     TmuxSession editor;
-    const std::string ended = editor.NewChannel("editor-ended");
-    ASSERT_TRUE(editor.Start("cd " + game.Path() + " && " + kEditor +
-                             " 1; echo $? > editor-exit; tmux wait-for -S " + ended));
+    const std::string ended = editor.StartIn(game.Path(), kEditor + " 1", "editor-exit");
+    ASSERT_FALSE(ended.empty());
     ASSERT_TRUE(editor.WaitForText(22, "Load (E)xisting"));
     ASSERT_TRUE(editor.SendKeys({"x"}));
     ASSERT_TRUE(editor.WaitFor(ended));
@@ -181,9 +180,9 @@ TEST(SetwickE2e, WithoutATerminalItSaysSoAndWritesNothing) {
   if (!TmuxAvailable()) GTEST_SKIP() << "no tmux";
   GameDirectory game("tevoran-setwick-noterm");
   TmuxSession tmux;
-  const std::string ended = tmux.NewChannel("setwick-ended");
-  ASSERT_TRUE(tmux.Start("cd " + game.Path() + " && " + kSetwick +
-                         " < /dev/null 2> err; echo $? > setwick-exit; tmux wait-for -S " + ended));
+  const std::string ended =
+      tmux.StartIn(game.Path(), kSetwick + " < /dev/null 2> err", "setwick-exit");
+  ASSERT_FALSE(ended.empty());
   ASSERT_TRUE(tmux.WaitFor(ended));
   EXPECT_NE(game.Read("setwick-exit"), "0\n");
   EXPECT_EQ(game.Read("err"),

@@ -9,11 +9,10 @@
 
 #include <string>
 
+#include "tests/e2e/door_process.h"
 #include "tests/harness/game_directory.h"
 
 namespace {
-
-const std::string kDoor = std::string(TEVORAN_BINARY_DIR) + "/tevoran";
 
 struct DoorRun {
   int status = -1;  // as waitpid gives it; -1 when the door did not end in time

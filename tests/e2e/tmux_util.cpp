@@ -15,6 +15,12 @@
 #include "platform/cp437.h"
 #include "tests/e2e/vt_screen.h"
 
+std::string ThisProgram() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+
 int RunProgram(const std::vector<std::string>& argv, std::string* output) {
   if (argv.empty()) return -1;
   int pipeFds[2] = {-1, -1};
@@ -150,6 +156,15 @@ void TmuxSession::Kill() {
 
 std::string TmuxSession::NewChannel(const std::string& purpose) {
   return socket_ + "-" + purpose + "-" + std::to_string(++channels_);
+}
+
+std::string TmuxSession::StartIn(const std::string& directory, const std::string& command,
+                                 const std::string& statusFile) {
+  const std::string ended = NewChannel("ended");
+  if (!Start("cd " + directory + " && " + command + "; echo $? > " + statusFile +
+             "; tmux wait-for -S " + ended))
+    return "";
+  return ended;
 }
 
 namespace {

@@ -14,6 +14,10 @@
 class AnsiScreen;
 class VtScreen;
 
+// The path of the running test program, for running one of its own disabled tests in a window;
+// empty when it cannot be read.
+std::string ThisProgram();
+
 // Runs argv[0] (searched in PATH) and waits for it. Its standard output goes to *output when
 // given; the result is its exit status, or -1 when it could not run or was killed.
 int RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
@@ -34,6 +38,11 @@ class TmuxSession {
   // Starts `shellCommand` (run by sh -c) in a window of width x height. The window stays after
   // the command ends (remain-on-exit), so its last picture can still be captured.
   bool Start(const std::string& shellCommand, int width = kWidth, int height = kHeight);
+  // Starts `command` (run by sh -c) in `directory`, 80x25. When it ends, its exit status goes
+  // as text into the file `statusFile` there and the returned channel is signalled, for
+  // WaitFor. Empty when the window could not start.
+  std::string StartIn(const std::string& directory, const std::string& command,
+                      const std::string& statusFile);
   // Sends tmux key names ("F1", "S-F1", "Up", "Escape", "M-c", "Enter", "q", ...).
   bool SendKeys(const std::vector<std::string>& keys);
   // Sends text as it is, byte for byte.

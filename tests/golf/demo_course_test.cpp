@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "course/cell_look.h"
 #include "course/hole_file.h"
 #include "golf/course_search.h"
+#include "platform/text_file.h"
 #include "tests/harness/door_session.h"
 
 namespace {
@@ -36,15 +35,6 @@ std::string CourseFileName(int hole) { return HoleFileName(kCourseNumber, HoleDi
 
 std::string CoursePath(const std::string& name) {
   return std::string(TEVORAN_SOURCE_DIR) + "/courses/" + name;
-}
-
-bool ReadBytes(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  bytes = text.str();
-  return true;
 }
 
 // The lines of a file whose every line ends with CR LF; false when any does not.
@@ -76,7 +66,7 @@ struct CourseFile {
 CourseFile LoadCourseFile(int hole) {
   CourseFile file;
   std::string bytes;
-  file.found = ReadBytes(CoursePath(CourseFileName(hole)), bytes);
+  file.found = ReadWholeFile(CoursePath(CourseFileName(hole)), bytes);
   file.crLf = file.found && SplitCrLfLines(bytes, file.lines);
   return file;
 }
@@ -132,7 +122,7 @@ TEST(DemoCourse, HoleFilesHaveTheLayoutTheGameReads) {
   }
 
   std::string record;
-  ASSERT_TRUE(ReadBytes(CoursePath("Course" + std::string(kCourseNumber) + ".dat"), record));
+  ASSERT_TRUE(ReadWholeFile(CoursePath("Course" + std::string(kCourseNumber) + ".dat"), record));
   EXPECT_EQ(record, courseName + "\r\n") << "a new record file holds only the course name";
 }
 
@@ -156,7 +146,7 @@ class DemoHoleTest : public ::testing::TestWithParam<int> {
   // The hole searched the way a round loads it, from a copy in the session's directory.
   bool SearchCourseFileHole(int hole, HoleSearch& search, int& par) {
     std::string bytes;
-    if (!ReadBytes(CoursePath(CourseFileName(hole)), bytes)) return false;
+    if (!ReadWholeFile(CoursePath(CourseFileName(hole)), bytes)) return false;
     door_.WriteFile(CourseFileName(hole), bytes);
     if (!SearchCourseHole(std::string(kCourseNumber), HoleDigit(hole), search)) return false;
     par = !ParText.empty() && ParText[0] >= '0' && ParText[0] <= '9' ? ParText[0] - '0' : 0;

@@ -62,7 +62,6 @@ void TestPlatform::Pause(int ms) {
   // A hang-up, here or one OnPause let land after some time, ends the pause at once.
   if (!uart_.HungUp()) Advance(start + ms - nowMs_);
   pausedMs_ += nowMs_ - start;
-  ++pauseCount_;
 }
 
 void TestPlatform::WaitForInput(int ms) {

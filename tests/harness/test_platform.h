@@ -41,9 +41,8 @@ class TestPlatform : public Platform {
   SimUart& Uart() { return uart_; }
   const SimUart& Uart() const { return uart_; }
   const std::vector<ToneRecord>& Tones() const { return tones_; }
-  // Milliseconds spent in Pause calls, and how many there were.
+  // Milliseconds spent in Pause calls.
   int64_t PausedMs() const { return pausedMs_; }
-  int PauseCount() const { return pauseCount_; }
 
   // Every byte of the console stream so far; TakeConsoleBytes also clears it.
   const std::string& ConsoleBytes() const { return consoleBytes_; }
@@ -82,7 +81,6 @@ class TestPlatform : public Platform {
   int64_t nowMs_ = 0;
   bool localConsole_ = true;
   int64_t pausedMs_ = 0;
-  int pauseCount_ = 0;
   std::string consoleBytes_;
   std::deque<uint8_t> localKeys_;
   std::vector<ToneRecord> tones_;
