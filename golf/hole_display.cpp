@@ -120,6 +120,7 @@ void LoadHole(const std::string& courseNumber, const std::string& holeDigit) {
   // Every node rewrites the one drawing file, so this node sends the pieces it built itself
   // rather than reading back what another node may just have written. The screen never depends
   // on the file: when it cannot be written the hole is drawn all the same.
+  RemoveLeftoverTemporaries(kDrawingFile, kUnlockedLeftoverAgeSeconds);  // of a killed node
   TextFileWriter drawing;
   if (drawing.Create(kDrawingFile)) {
     for (int i = 0; i < holePieceCount; ++i) drawing.WriteLine(holePieces[i].View());

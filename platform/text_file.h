@@ -76,6 +76,11 @@ class TextFileWriter {
 // lock its writers take.
 void RemoveLeftoverTemporaries(std::string_view path, int minAgeSeconds);
 
+// The age for a file whose writers take no lock (bulletins, the drawing file, setwick's and the
+// editor's files): a temporary this old is no other writer's work in progress but one that a
+// killed writer left behind.
+constexpr int kUnlockedLeftoverAgeSeconds = 60;
+
 // Appends bytes at the end of a file (created when missing) with one write, so that records of
 // several nodes never interleave. False when the file cannot be opened or written; the part of
 // the bytes a full disk took before the write failed comes off again, so that the file is left

@@ -92,10 +92,6 @@ constexpr std::string_view kAsciiHeading[] = {
 };
 constexpr std::string_view kAsciiClosing = " ";
 
-// Nodes write the bulletins without a lock: a temporary file older than this is no other node's
-// write in progress but one that a killed node left behind.
-constexpr int kLeftoverAgeSeconds = 60;
-
 // Field widths of the plain-text rows; a longer field pushes the rest of its row right.
 constexpr std::size_t kAsciiCourseWidth = 25;
 constexpr std::size_t kAsciiPlayerWidth = 27;
@@ -135,7 +131,7 @@ std::string PaddedTo(std::string text, std::size_t width) {
 // Starts the new version of a bulletin; false for an empty path or one that cannot be created.
 bool CreateBulletin(TextFileWriter& file, const std::string& path) {
   if (path.empty()) return false;
-  RemoveLeftoverTemporaries(path, kLeftoverAgeSeconds);
+  RemoveLeftoverTemporaries(path, kUnlockedLeftoverAgeSeconds);  // nodes write them unlocked
   return file.Create(path);
 }
 

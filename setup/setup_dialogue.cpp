@@ -226,6 +226,7 @@ void WritingMessage(std::string_view fileText, std::string_view tail) {
 }
 
 bool WriteFileLines(const std::string& path, const std::string& contents) {
+  RemoveLeftoverTemporaries(path, kUnlockedLeftoverAgeSeconds);  // of a setwick killed mid-write
   TextFileWriter writer;
   if (!writer.Create(path)) return false;
   writer.Write(contents);

@@ -8,6 +8,7 @@
 #include "platform/ansi_screen.h"
 #include "platform/text_file.h"
 #include "tests/golf/fixture_hole.h"
+#include "tests/harness/game_directory.h"
 
 namespace {
 
@@ -138,6 +139,22 @@ TEST_F(HoleDisplayTest, ALongHalfRowIsCutIntoMorePiecesAndStillLandsRight) {
   const AnsiScreen expected = ExpectedHole();
   ExpectHoleOnScreen(10, expected);
   ExpectHoleOnScreen(12, expected);
+}
+
+// Every node rewrites the drawing file without a lock: a temporary of it a minute old is what a
+// killed node left, and goes with the next hole drawn; a fresh one may be another node's.
+TEST_F(HoleDisplayTest, DrawingFileLeftoversGoWhenAMinuteOld) {
+  door_.WriteFile("course1.001", HoleFileText("Left:1:1:3", {}));
+  door_.WriteFile(".hole.ans.k1LLed", "half a drawing");
+  door_.WriteFile(".hole.ans.wr1tes", "another node's drawing");
+  door_.WriteFile(".hole.ans.k1LLe", "not a temporary of it");
+  ASSERT_TRUE(MakeOlder(door_.Directory() + "/.hole.ans.k1LLed", 61));
+  ASSERT_TRUE(MakeOlder(door_.Directory() + "/.hole.ans.k1LLe", 61));
+  Load();
+  EXPECT_FALSE(door_.HasFile(".hole.ans.k1LLed"));
+  EXPECT_TRUE(door_.HasFile(".hole.ans.wr1tes"));
+  EXPECT_TRUE(door_.HasFile(".hole.ans.k1LLe"));
+  EXPECT_FALSE(DrawingFileLines().empty());
 }
 
 TEST_F(HoleDisplayTest, BallStartsOnThePadOrStaysWhereItWas) {

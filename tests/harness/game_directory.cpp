@@ -1,9 +1,12 @@
 #include "tests/harness/game_directory.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,12 @@
 #include <system_error>
 
 namespace fs = std::filesystem;
+
+bool MakeOlder(const std::string& path, int seconds) {
+  const timespec then = {::time(nullptr) - seconds, 0};
+  const timespec times[2] = {then, then};
+  return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
 
 GameDirectory::GameDirectory(const std::string& prefix, Current current) {
   std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();

@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+// Sets a file's modification time `seconds` into the past, as a file a killed writer left that
+// long ago; false when the file cannot be touched.
+bool MakeOlder(const std::string& path, int seconds);
+
 class GameDirectory {
  public:
   enum Current { kLeaveCurrent, kMakeCurrent };

@@ -8,6 +8,7 @@
 
 #include "runtime/speed_file.h"
 #include "tests/harness/door_session.h"
+#include "tests/harness/game_directory.h"
 #include "tests/harness/setup_session.h"
 
 namespace {
@@ -417,6 +418,25 @@ TEST(SetwickWriting, ADelayFileThatCannotBeWrittenIsReported) {
   EXPECT_EQ(views[0].row16, "Tevoran1.cfg Written Successfully       ");
   EXPECT_EQ(views[1].row17, "Delay.dat could not be written!         ");
   EXPECT_EQ(views[1].fg17, kRed);
+}
+
+// A setwick killed while it wrote left its temporary files; the next one that writes the same
+// files removes those a minute old. A fresh one may be another setwick's at work, and stays.
+TEST(SetwickWriting, LeftoversOfAKilledSetwickGoWhenAMinuteOld) {
+  SetupSession setup;
+  const std::vector<std::string> old = {".tevoran1.cfg.k1LLed", ".delay.dat.k1LLed"};
+  const std::vector<std::string> kept = {".tevoran1.cfg.wr1tes", ".tevoran2.cfg.k1LLed"};
+  for (const std::string& name : old) setup.WriteFile(name, "half a file");
+  for (const std::string& name : kept) setup.WriteFile(name, "not this one's to remove");
+  for (const std::string& name : {old[0], old[1], kept[1]})
+    ASSERT_TRUE(MakeOlder(setup.Directory() + "/" + name, 61));
+  setup.Keys(Typed({"1", "1", "", "1", "", "", "", "", "y"}) + SpeedKeys(kSpeeds));
+  const SessionResult result = setup.Run();
+  ASSERT_TRUE(result.ended);
+  EXPECT_EQ(result.exitCode, 0);
+  for (const std::string& name : old) EXPECT_FALSE(setup.HasFile(name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(setup.HasFile(name)) << name;
+  EXPECT_EQ(setup.ReadFile("delay.dat"), kSpeedFile);
 }
 
 TEST(SetwickStart, WithoutATerminalNothingIsAskedOrWritten) {
