@@ -39,8 +39,8 @@ const TimeWarning kWarnings[] = {
 constexpr int kWarningCount = sizeof kWarnings / sizeof kWarnings[0];
 bool warningGiven[kWarningCount] = {};
 
-// The calendar day on which TimeLimit was fixed: its minutes count from that day's midnight, so
-// the clock counts on from it through midnight and across days.
+// The day TimeLimit was fixed on: the time of day is counted from that day's midnight, so that
+// the minutes left go on falling through midnight and across days.
 std::optional<int32_t> limitDay;
 
 int32_t DayNumber(const WallClock& clock) {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "runtime/time_text.h"
-
 #include "tests/harness/door_session.h"
 #include "tests/session/fixture_course.h"
 
