@@ -1,5 +1,8 @@
 #include "runtime/clock.h"
 
+#include <chrono>
+#include <optional>
+
 #include "platform/ansi_screen.h"
 #include "platform/platform.h"
 #include "runtime/carrier_log.h"
@@ -35,6 +38,24 @@ const TimeWarning kWarnings[] = {
 };
 constexpr int kWarningCount = sizeof kWarnings / sizeof kWarnings[0];
 bool warningGiven[kWarningCount] = {};
+
+// The day TimeLimit was fixed on: the time of day is counted from that day's midnight, so that
+// the minutes left go on falling through midnight and across days.
+std::optional<int32_t> limitDay;
+
+int32_t DayNumber(const WallClock& clock) {
+  using namespace std::chrono;
+  const year_month_day date{year{clock.year}, month{static_cast<unsigned>(clock.month)},
+                            day{static_cast<unsigned>(clock.day)}};
+  return sys_days{date}.time_since_epoch().count();
+}
+
+// Minutes from the midnight that began the limit's day to `now` (before SetTimeLimit, from
+// today's). The wall clock decides, so a clock set back or forward moves it as much.
+int32_t MinuteOfLimitDay(const WallClock& now) {
+  const int32_t days = limitDay ? DayNumber(now) - *limitDay : 0;
+  return days * 1440 + now.hour * 60 + now.minute;
+}
 
 // A run of the status bar: a colour and its text, placed at `col` or right after the last run.
 struct StatusRun {
@@ -96,16 +117,17 @@ void GiveWarning(const TimeWarning& warning) {
 }  // namespace
 
 void SetTimeLimit() {
-  std::string digits = TimeDigits();
+  // One reading of the clock for both the time and the day, so that the limit cannot take them
+  // from either side of a midnight.
+  const WallClock now = Now();
+  const std::string digits = TimeDigits(now);
   int hours = IntegerValue(digits.substr(0, 2));
   int minutes = IntegerValue(digits.substr(2, 2));
   TimeLimit = static_cast<int16_t>(hours * 60 + minutes + IntegerValue(CallerInfo.MinutesAllowed));
+  limitDay = DayNumber(now);
 }
 
-int32_t MinutesLeft() {
-  WallClock now = Now();
-  return int32_t{TimeLimit} - (now.hour * 60 + now.minute) - 2;
-}
+int32_t MinutesLeft() { return int32_t{TimeLimit} - MinuteOfLimitDay(Now()) - 2; }
 
 void CheckClock() {
   std::string previous = MinutesLeftText;
@@ -165,6 +187,7 @@ void DrawStatusBar() {
 
 void ResetClock() {
   TimeLimit = 0;
+  limitDay.reset();
   MinutesLeftText.clear();
   InPlay = false;
   for (bool& given : warningGiven) given = false;

@@ -7,8 +7,9 @@ extern int16_t TimeLimit;
 extern std::string MinutesLeftText;
 extern bool InPlay;
 
-void SetTimeLimit();  // from the time of day and CallerInfo.MinutesAllowed
-// TimeLimit less the time of day, less two minutes in hand.
+void SetTimeLimit();  // from the time of day and CallerInfo.MinutesAllowed; notes the day
+// TimeLimit less the minutes since the midnight that began the limit's day, less two minutes
+// in hand: it goes on falling through midnight.
 int32_t MinutesLeft();
 void CheckClock();
 // The sysop's rows 24-25 (local only); from the first call on they are drawn again after every

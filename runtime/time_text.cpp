@@ -10,9 +10,8 @@ std::string TwoDigits(int value) {
   return text;
 }
 
-std::string TimeDigits() {
-  WallClock now = Now();
-  return TwoDigits(now.hour) + TwoDigits(now.minute);
+std::string TimeDigits(const WallClock& clock) {
+  return TwoDigits(clock.hour) + TwoDigits(clock.minute);
 }
 
 std::string TimeText() {

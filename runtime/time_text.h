@@ -2,7 +2,9 @@
 // The time of day and the date as the screens and files show them.
 #include <string>
 
-std::string TwoDigits(int value);  // "07"
-std::string TimeDigits();          // "0930" at 9:30
-std::string TimeText();            // "09:30"
-std::string DateText();            // "03-07-1995"
+#include "platform/platform.h"
+
+std::string TwoDigits(int value);                // "07"
+std::string TimeDigits(const WallClock& clock);  // "0930" at 9:30
+std::string TimeText();                          // "09:30"
+std::string DateText();                          // "03-07-1995"

@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 # clang and its fuzzer runtime build the fuzz targets (fuzz/), which CTest runs briefly.
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev tmux python3 clang libclang-rt-14-dev)
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev tmux python3 clang libclang-rt-14-dev faketime)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/e2e/caller_script.h"
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/tmux_util.h"
 #include "tests/harness/game_directory.h"
@@ -128,6 +129,44 @@ TEST_F(DoorOnAPseudoTerminal, AHangUpDuringAHoldEndsTheDoorWithinASecond) {
   EXPECT_EQ(WaitForExit(door), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - hungUp, std::chrono::seconds(1));
   EXPECT_NE(game.Read("tevoran.log").find("carrier dropped!!"), std::string::npos);
+}
+
+// libfaketime, which starts a program at a chosen time with its clock running; empty where it is
+// not installed.
+std::string FakeTimeLibrary() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/lib", error)) {
+    const std::filesystem::path library = entry.path() / "faketime/libfaketime.so.1";
+    if (std::filesystem::exists(library, error)) return library;
+  }
+  return "";
+}
+
+// The door started at 23:59:40 for a caller with 3 minutes (1 left, 2 in hand), who goes on to a
+// hole: at midnight his last minute is spent and the time is up.
+TEST_F(DoorOnAPseudoTerminal, TheTimeIsUpAtMidnightUnderAShiftedClock) {
+  const std::string fakeTime = FakeTimeLibrary();
+  if (fakeTime.empty()) GTEST_SKIP() << "libfaketime missing: install Debian's package faketime";
+  WriteCaller(game, "9600", 3);
+  CopyDemoCourse(game);
+  caller = std::make_unique<CallerLine>(game);
+  door = StartDoor(game, {.environment = {"LD_PRELOAD=" + fakeTime,
+                                          "FAKETIME=@2026-12-31 23:59:40",
+                                          "FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=UTC"}});
+  ASSERT_TRUE(caller->ReadUntil("Please select"));
+  caller->Send("p");
+  ASSERT_TRUE(caller->ReadUntil("Please Select a Course Number: "));
+  caller->Send("1");
+  const std::string timeUp = "\x1b[1;15H\x1b[0;31;47mSorry - Your time is up!";
+  ASSERT_TRUE(caller->ReadUntil(timeUp, 40));
+  // The minutes left at the last minute change, written into the hole's panel just before.
+  const std::string minutesLeft = "\x1b[13;69H\x1b[0;30;47m";
+  const std::string& received = caller->Received();
+  const std::size_t lastLeft = received.rfind(minutesLeft);
+  ASSERT_NE(lastLeft, std::string::npos);
+  EXPECT_EQ(received.substr(lastLeft + minutesLeft.size(), 2), "0 ");
+  EXPECT_EQ(WaitForExit(door, 10), 0);
+  EXPECT_FALSE(game.Has("tevoran.log"));
 }
 
 TEST_F(DoorOnAPseudoTerminal, OutputTheCallerReadsLateArrivesWhole) {

@@ -24,10 +24,11 @@ void CallerEnd::HangUp() {
   fd_ = -1;
 }
 
-void WriteCaller(const GameDirectory& game, const std::string& speed) {
+void WriteCaller(const GameDirectory& game, const std::string& speed, int minutes) {
   game.Write("tevoran1.cfg", NodeConfigText("1", "DORINFO1.DEF", "End To End BBS"));
   game.Write("DORINFO1.DEF", "E2E BBS\r\nSYS\r\nOP\r\nCOM1\r\n" + speed +
-                                 " BAUD,N,8,1\r\n0\r\nRita\r\nRemote\r\nTOWN\r\n1\r\n10\r\n60\r\n");
+                                 " BAUD,N,8,1\r\n0\r\nRita\r\nRemote\r\nTOWN\r\n1\r\n10\r\n" +
+                                 std::to_string(minutes) + "\r\n");
 }
 
 bool CallerEnd::ReadUntilSeen(const std::string& text, int times, int seconds) {

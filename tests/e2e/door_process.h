@@ -16,8 +16,9 @@ inline const std::string kDoor = std::string(TEVORAN_BINARY_DIR) + "/tevoran";
 // The course editor, built beside it.
 inline const std::string kEditor = std::string(TEVORAN_BINARY_DIR) + "/holewright";
 
-// Node 1 with a DORINFO1.DEF for a caller at `speed` ("0" is a local login), on COM1.
-void WriteCaller(const GameDirectory& game, const std::string& speed);
+// Node 1 with a DORINFO1.DEF for a caller at `speed` ("0" is a local login), on COM1, with
+// `minutes` of his time left.
+void WriteCaller(const GameDirectory& game, const std::string& speed, int minutes = 60);
 
 // The caller's end of a line to the door: what the door sent, and the caller's keys.
 class CallerEnd {

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/ansi_screen.h"
 #include "runtime/clock.h"
@@ -11,6 +14,14 @@
 #include "tests/harness/door_session.h"
 
 namespace {
+
+// The day and minute of a clock reading.
+std::string Stamp(const WallClock& clock) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", clock.year, clock.month, clock.day,
+                clock.hour, clock.minute);
+  return text;
+}
 
 class ClockCheck : public ::testing::Test {
  protected:
@@ -104,14 +115,79 @@ TEST_F(ClockCheck, TimeUpWhilePlayingEndsTheProgram) {
   EXPECT_FALSE(door.HasFile("tevoran.log"));
 }
 
-TEST_F(ClockCheck, MidnightAddsADayOfMinutes) {
-  CallerInfo.MinutesAllowed = "120";
-  door.SetClock(23, 0, 0);
+// Calls that run into the next day or days, on a hole throughout: the minutes left go on
+// falling one a minute through midnight, each warning comes once, and the time is up when the
+// allowance is spent.
+TEST_F(ClockCheck, TheCallersTimeRunsOnThroughMidnight) {
+  struct Case {
+    WallClock start;
+    const char* allowed;
+    int firstLeft;
+    std::vector<std::string> warnedAt;  // the minutes left at each warning, in order
+    WallClock timeUp;                   // the minute "Sorry - Your time is up!" is shown
+  };
+  const Case cases[] = {
+      {{1999, 12, 31, 23, 58, 0}, "4", 2, {"2", "1"}, {2000, 1, 1, 0, 0}},
+      {{1999, 12, 31, 23, 30, 0}, "60", 58, {"3", "2", "1"}, {2000, 1, 1, 0, 28}},
+      {{1995, 3, 7, 23, 0, 0}, "9999", 9997, {"3", "2", "1"}, {1995, 3, 14, 21, 37}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.allowed);
+    ResetClock();
+    InPlay = true;
+    CallerInfo.MinutesAllowed = c.allowed;
+    door.Platform().SetClock(c.start);
+    SetTimeLimit();
+    std::vector<std::string> warnedAt;
+    WallClock timeUp{};
+    door.Platform().OnPause = [&](int ms) {
+      if (ms == 3000) warnedAt.push_back(MinutesLeftText);
+      if (ms == 5000) timeUp = door.Platform().Now();
+    };
+    std::vector<int> left;  // after each check, a minute apart
+    bool ended = false;
+    for (int check = 0; check <= c.firstLeft && !ended; ++check) {
+      try {
+        CheckClock();
+      } catch (const ProgramEnded&) {
+        ended = true;
+      }
+      left.push_back(std::stoi(MinutesLeftText));
+      door.Platform().Advance(60 * 1000);
+    }
+    std::vector<int> falling;
+    for (int minutes = c.firstLeft; minutes >= 0; --minutes) falling.push_back(minutes);
+    EXPECT_EQ(left, falling);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(warnedAt, c.warnedAt);
+    EXPECT_EQ(Stamp(timeUp), Stamp(c.timeUp));
+  }
+}
+
+// The wall clock set back or forward over midnight moves the minutes left by the time it was
+// moved, each move one minute change.
+TEST_F(ClockCheck, AClockMovedOverMidnightMovesTheMinutesLeftAsMuch) {
+  struct Step {
+    WallClock clock;
+    int left;
+  };
+  const Step steps[] = {
+      {{1999, 12, 31, 23, 50, 0}, 58},  // the call starts with 60 minutes
+      {{2000, 1, 1, 0, 10, 0}, 38},
+      {{1999, 12, 31, 23, 55, 0}, 53},  // set back over midnight
+      {{2000, 1, 1, 0, 20, 0}, 28},     // and forward again
+  };
+  CallerInfo.MinutesAllowed = "60";
+  door.Platform().SetClock(steps[0].clock);
   SetTimeLimit();
-  CheckAt(23, 59);
-  EXPECT_EQ(MinutesLeftText, "59");
-  CheckAt(0, 0);
-  EXPECT_EQ(MinutesLeftText, "1498");
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.left);
+    door.Platform().SetClock(step.clock);
+    IdleMinutes = 0;
+    CheckClock();
+    EXPECT_EQ(MinutesLeftText, std::to_string(step.left));
+    EXPECT_EQ(IdleMinutes, 1);
+  }
   EXPECT_EQ(Bells(), 0);
 }
 

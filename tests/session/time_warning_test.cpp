@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "runtime/time_text.h"
 #include "tests/harness/door_session.h"
 #include "tests/session/fixture_course.h"
 
@@ -30,6 +32,27 @@ TEST(TimeWarning, IsGivenOncePerRunEvenWhenItsMinuteComesBack) {
     EXPECT_EQ(door.Text(1, 15, 24), std::string(24, '\xC4'));
   });
   EXPECT_FALSE(door.Run().ended);
+}
+
+// A call that starts two and a half minutes before midnight with 4 minutes: the one-minute
+// warning at 23:59 and the time up at midnight, where the minutes left reach 0.
+TEST(TimeWarning, TheTimeIsUpAtMidnightForACallStartedJustBefore) {
+  DoorSession door;
+  door.LocalCaller("Ann", "Smith", 4);  // 2 minutes left at 23:58, while the menu stands
+  door.SetClock(23, 58, 30, 1999, 12, 31);
+  WriteFixtureCourse(door);
+  std::vector<std::string> warnings;
+  std::string timeUp;
+  door.Platform().OnPause = [&](int ms) {
+    if (ms == 3000) warnings.push_back(door.Text(1, 14, 23));
+    if (ms == 5000) timeUp = door.Text(1, 15, 24) + " " + DateText() + " " + TimeText();
+  };
+  door.Keys("P").Keys("1").Idle(3 * 60 * 1000);
+  SessionResult result = door.Run();
+  ASSERT_TRUE(result.ended);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(warnings, std::vector<std::string>{"Only One Minute Left!!!"});
+  EXPECT_EQ(timeUp, "Sorry - Your time is up! 01-01-2000 00:00");
 }
 
 }  // namespace
