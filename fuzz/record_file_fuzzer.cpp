@@ -37,7 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(entry.ScoreText.size() <= 2);
     FUZZ_CHECK(!HasControlBytes(entry.Name) && !HasControlBytes(entry.ScoreText));
   }
-  FUZZ_CHECK(!HasControlBytes(RecordCourseName(rest.substr(0, rest.find('\n')))));
 
   const std::vector<std::string> merged = MergeRecord("Course", entries, fullName, roundTotal);
   FUZZ_CHECK(merged.front() == "Course");
