@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/cp437.h"
 #include "platform/text_file.h"
 
 HoleMapRecord HoleMap;
@@ -59,6 +60,9 @@ HoleHeader SplitHoleHeader(std::string_view line) {
   HoleHeader header;
   std::string_view rest = line;
   header.CourseName = TakeField(rest);
+  // Hole files travel between boards: the name goes to callers' screens and into the record
+  // file and the bulletins, where a control byte would act on the caller's terminal.
+  StripControlBytes(header.CourseName);
   header.CourseNumber = TakeField(rest);
   header.HoleNumber = TakeField(rest);
   header.ParText = std::string(rest.substr(0, std::min(rest.size(), kParTextLength)));

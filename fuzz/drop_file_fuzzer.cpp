@@ -22,14 +22,6 @@ constexpr DropType kTypes[] = {
 
 constexpr std::size_t kMaxFieldLength = 255;  // a whole line read as a string
 
-bool HasControlBytes(std::string_view text) {
-  for (char c : text) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte < 32 || byte == 127) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -2,6 +2,7 @@
 // What a fuzz target asserts beyond what the sanitizers catch: a broken promise of the reader
 // aborts with the condition and where it failed, which libFuzzer reports as a crash and saves
 // the input for.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -17,4 +18,14 @@
 // The fuzzer's input as text.
 inline std::string_view InputText(const unsigned char* data, std::size_t size) {
   return std::string_view(reinterpret_cast<const char*>(data), size);
+}
+
+// True when a text holds a control byte (0-31 or 127): names and course names the readers give
+// reach callers' terminals and must hold none.
+inline bool HasControlBytes(std::string_view text) {
+  for (char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < 32 || byte == 127) return true;
+  }
+  return false;
 }

@@ -1,5 +1,5 @@
 // The hole-file reader on any bytes: the header fields and the grid's cells within their widths,
-// and every cell of the map reachable by position.
+// the course name without control bytes, and every cell of the map reachable by position.
 #include <cstdint>
 
 #include "course/hole_file.h"
@@ -9,6 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   ResetHoleFile();
   const HoleHeader header = ReadHoleText(InputText(data, size));
   FUZZ_CHECK(header.ParText.size() <= 2);
+  // The course name reaches the callers' screens, the record file and the bulletins.
+  FUZZ_CHECK(!HasControlBytes(header.CourseName));
   TakeHoleHeader(header);
   FUZZ_CHECK(CourseNumber.empty() || IsCourseNumberText(CourseNumber));
   FUZZ_CHECK(ParText.size() <= 2);

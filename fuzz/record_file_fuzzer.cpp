@@ -9,19 +9,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "platform/cp437.h"
 #include "records/record_file.h"
 #include "runtime/drop_file.h"
-
-namespace {
-
-// What a drop file gives as a name: no control bytes.
-std::string DropFileName(std::string_view text) {
-  std::string name(text);
-  std::erase_if(name, [](char c) { return static_cast<uint8_t>(c) < 32 || c == 127; });
-  return name;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
@@ -29,17 +19,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string_view rest = InputText(data + 1, size - 1);
   const std::size_t lineEnd = rest.find('\n');
   CallerInfo = CallerInfoRecord();
-  CallerInfo.FirstName = DropFileName(rest.substr(0, lineEnd));
+  // What a drop file gives as a name: no control bytes.
+  CallerInfo.FirstName = std::string(rest.substr(0, lineEnd));
+  StripControlBytes(CallerInfo.FirstName);
   rest = lineEnd == std::string_view::npos ? std::string_view() : rest.substr(lineEnd + 1);
   const std::string fullName = CallerFullName();
   FUZZ_CHECK(fullName.find("  ") == std::string::npos);  // two spaces end a record's name
 
   const std::string best = BestGameIn(rest, fullName);
   FUZZ_CHECK(best == "N/A" || best.size() <= 2);
+  FUZZ_CHECK(!HasControlBytes(best));
 
+  // What the boards and the bulletins show of the entries holds no control byte.
   const std::vector<RecordLine> entries = RecordEntries(rest);
   FUZZ_CHECK(!entries.empty() && entries.size() <= static_cast<std::size_t>(kRecordEntriesRead));
-  for (const RecordLine& entry : entries) FUZZ_CHECK(entry.ScoreText.size() <= 2);
+  for (const RecordLine& entry : entries) {
+    FUZZ_CHECK(entry.ScoreText.size() <= 2);
+    FUZZ_CHECK(!HasControlBytes(entry.Name) && !HasControlBytes(entry.ScoreText));
+  }
 
   const std::vector<std::string> merged = MergeRecord("Course", entries, fullName, roundTotal);
   FUZZ_CHECK(merged.front() == "Course");

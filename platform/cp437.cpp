@@ -1,5 +1,8 @@
 #include "platform/cp437.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 // One row per eight bytes; the comment shows the row's glyphs.
@@ -52,6 +55,51 @@ void AppendUtf8(char32_t code, std::string& out) {
   }
 }
 
+// The code points of a text that is valid UTF-8 (shortest forms only, no surrogates, nothing
+// past U+10FFFF); none for any other text.
+std::optional<std::u32string> Utf8CodePoints(std::string_view text) {
+  std::u32string codes;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<uint8_t>(text[at]);
+    if (lead < 0x80) {
+      codes += lead;
+      ++at;
+      continue;
+    }
+    // The sequence's length and the smallest code point it may stand for.
+    std::size_t length = 0;
+    char32_t smallest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2, smallest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3, smallest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4, smallest = 0x10000;
+    } else {
+      return std::nullopt;
+    }
+    if (text.size() - at < length) return std::nullopt;
+    char32_t code = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+      const auto next = static_cast<uint8_t>(text[at + i]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+      return std::nullopt;
+    codes += code;
+    at += length;
+  }
+  return codes;
+}
+
+// The byte above 127 whose glyph is `code`; '?' when there is none. The glyphs of the control
+// range are not looked at: those bytes are no characters in a caller's stream.
+char UpperCp437Byte(char32_t code) {
+  const auto found = std::find(kUnicode + 128, kUnicode + 256, code);
+  return found == kUnicode + 256 ? '?' : static_cast<char>(found - kUnicode);
+}
+
 }  // namespace
 
 char32_t Cp437ToUnicode(uint8_t byte) { return kUnicode[byte]; }
@@ -69,4 +117,21 @@ int Utf8ToCp437(std::string_view glyph) {
     if (byte != 0 && Cp437ToUtf8(byte) == glyph) return byte;
   }
   return -1;
+}
+
+std::string TextInCp437(std::string_view text) {
+  const bool allAscii =
+      std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 128; });
+  const std::optional<std::u32string> codes = allAscii ? std::nullopt : Utf8CodePoints(text);
+  if (!codes) return std::string(text);
+  std::string cp437;
+  for (char32_t code : *codes) cp437 += code < 128 ? static_cast<char>(code) : UpperCp437Byte(code);
+  return cp437;
+}
+
+void StripControlBytes(std::string& text) {
+  std::erase_if(text, [](char c) {
+    const auto byte = static_cast<uint8_t>(c);
+    return byte < 32 || byte == 127;
+  });
 }

@@ -15,3 +15,13 @@ std::string Cp437ToUtf8(uint8_t byte);
 // The byte whose glyph is the UTF-8 character `glyph` (exactly one character); -1 when code page
 // 437 has none. A blank is 32, never 0.
 int Utf8ToCp437(std::string_view glyph);
+
+// A text that may come in UTF-8 from a host, in code page 437: when it is valid UTF-8 and holds a
+// byte above 127, each character becomes its byte, and one code page 437 shows nowhere outside
+// its control range becomes "?". Any other text is code page 437 already and comes back as it
+// stands.
+std::string TextInCp437(std::string_view text);
+
+// Takes out the control bytes (0-31 and 127): in a name or a course name they would reach the
+// callers' terminals, the record files and the bulletins as they are.
+void StripControlBytes(std::string& text);

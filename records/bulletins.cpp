@@ -114,7 +114,9 @@ CourseRows ReadCourseRows() {
     TextFileReader reader;
     if (!reader.Open(RecordFileName(std::to_string(course)))) break;
     CourseRow& row = courses.Rows[courses.Count++];
-    reader.ReadLine(row.CourseName);
+    std::string nameLine;
+    reader.ReadLine(nameLine);
+    row.CourseName = RecordCourseName(nameLine);
     std::string best;
     reader.ReadLine(best);
     row.Best = SplitRecordLine(best);

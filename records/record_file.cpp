@@ -1,6 +1,7 @@
 #include "records/record_file.h"
 
 #include "course/hole_file.h"
+#include "platform/cp437.h"
 #include "platform/text_file.h"
 #include "runtime/drop_file.h"
 
@@ -23,7 +24,12 @@ std::string EntryText(std::string_view name, std::string_view scoreText) {
 
 }  // namespace
 
-RecordLine SplitRecordLine(std::string_view line) {
+RecordLine SplitRecordLine(std::string_view entryLine) {
+  // Record files travel with their courses: a control byte would reach the boards and the
+  // bulletins. It goes before the split, so that a name can never come to hold the separator.
+  std::string cleanLine(entryLine);
+  StripControlBytes(cleanLine);
+  const std::string_view line = cleanLine;
   RecordLine parts;
   std::size_t separator = line.find(kEntrySeparator);
   if (separator == std::string_view::npos) {
@@ -63,6 +69,12 @@ std::string CallerFullName() {
   // Its record line must fit in the 255 bytes a line is read back as.
   if (name.size() > kMaxPlayerNameLength) name.resize(kMaxPlayerNameLength);
   if (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+std::string RecordCourseName(std::string_view nameLine) {
+  std::string name(nameLine);
+  StripControlBytes(name);
   return name;
 }
 

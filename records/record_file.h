@@ -10,14 +10,18 @@
 // than all of them, lasts until the next update of the course.
 constexpr int kRecordEntriesRead = 5;
 
-// One entry line cut at its first two consecutive spaces. Without two consecutive spaces the
-// name is empty and the score text is the line's second and third characters.
+// One entry line, its control bytes taken out, cut at its first two consecutive spaces. Without
+// two consecutive spaces the name is empty and the score text is the line's second and third
+// characters.
 struct RecordLine {
   std::string Name;
   std::string ScoreText;  // at most two characters
 };
 
-RecordLine SplitRecordLine(std::string_view line);
+RecordLine SplitRecordLine(std::string_view entryLine);
+
+// The course name of a record file's first line, its control bytes taken out.
+std::string RecordCourseName(std::string_view nameLine);
 
 // The value of a score text: its decimal digits, or 0 when it is empty or holds anything else.
 int ScoreValue(std::string_view scoreText);

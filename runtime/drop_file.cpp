@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "platform/cp437.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 #include "runtime/error_tones.h"
@@ -143,6 +144,11 @@ constexpr int kModemRates[] = {300,   600,   1200,  2400,  4800,  7200,  9600,
                                12000, 14400, 16800, 19200, 21600, 24000, 26400,
                                28800, 31200, 33600, 38400, 57600, 76800, 115200};
 
+bool IsNameField(std::string DropFields::*field) {
+  return field == &DropFields::FirstName || field == &DropFields::LastName ||
+         field == &DropFields::FullName || field == &DropFields::Alias;
+}
+
 DropFields CutFields(std::span<const LayoutRow> rows, std::string_view fileBytes) {
   DropFields fields;
   std::size_t lastLine = 0;
@@ -151,12 +157,19 @@ DropFields CutFields(std::span<const LayoutRow> rows, std::string_view fileBytes
   // Lines of any length: each field is cut from its own line.
   std::vector<std::string> lines = TextLines(fileBytes, std::string::npos, lastLine);
   for (const LayoutRow& row : rows) {
-    std::string_view source;
-    if (row.line == kRecord)
-      source = fileBytes;
-    else if (static_cast<std::size_t>(row.line) <= lines.size())
-      source = lines[row.line - 1];
-    fields.*row.field = CutField(source, row.first, row.last);
+    std::string& field = fields.*row.field;
+    if (row.line == kRecord) {
+      // A fixed record is cut by byte position; a name in UTF-8 is turned once it is cut out.
+      field = CutField(fileBytes, row.first, row.last);
+      if (IsNameField(row.field)) field = TextInCp437(field);
+      continue;
+    }
+    std::string source;
+    if (static_cast<std::size_t>(row.line) <= lines.size()) source = lines[row.line - 1];
+    // A name line a host wrote in UTF-8 is turned into code page 437 before it is cut, so that
+    // its field counts characters, not bytes.
+    if (IsNameField(row.field)) source = TextInCp437(source);
+    field = CutField(source, row.first, row.last);
   }
   return fields;
 }
@@ -351,14 +364,6 @@ const DropLayout* LayoutOf(std::string_view bbsType) {
   for (const DropLayout& layout : kLayouts)
     if (bbsType == layout.bbsType) return &layout;
   return nullptr;
-}
-
-// Control bytes in a name would reach the screens, the records and the log as they are.
-void StripControlBytes(std::string& name) {
-  std::erase_if(name, [](char c) {
-    auto byte = static_cast<uint8_t>(c);
-    return byte < 32 || byte == 127;
-  });
 }
 
 // The sysop writes the drop-file path as the BBS knows it, often with DOS backslashes (the

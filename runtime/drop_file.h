@@ -31,7 +31,9 @@ constexpr int kMaxMinutesAllowed = 9999;
 int CallerLineRate(const CallerInfoRecord& caller);
 
 // Cuts the fields of drop-file type `bbsType` ("1" to "7", "9" for DOOR32.SYS) out of the
-// file's bytes. Any other type gives an empty record.
+// file's bytes. Any other type gives an empty record. A name line a host wrote in UTF-8 (valid
+// UTF-8 holding a byte above 127) is read as code page 437 before its field is cut, so that
+// widths count characters; every name then loses its control bytes.
 CallerInfoRecord ParseDropFile(std::string_view bbsType, std::string_view fileBytes);
 
 // Reads NodeConfig.DropFilePath as NodeConfig.BbsType says into CallerInfo, or ends the

@@ -183,6 +183,42 @@ TEST(ParseDropFile, NamesLoseControlBytes) {
   });
 }
 
+// A name a host wrote in UTF-8 is read as code page 437 before its field is cut, so that widths
+// count characters; a name that is not UTF-8 is code page 437 already and stays as it is.
+TEST(ParseDropFile, NamesInUtf8AreReadAsCodePage437) {
+  const std::string jurgen = "J\xC3\xBCrgen", grosse = "Gr\xC3\xB6\xC3\x9F" "e";
+  const std::string jurgen437 = "J\x81rgen", grosse437 = "Gr\x94\xE1" "e";
+  std::string umlauts;  // 30 times "\xC3\x84", an A with umlaut
+  for (int i = 0; i < 30; ++i) umlauts += "\xC3\x84";
+  ExpectCases({
+      {"qbbs", "1", Lines({{5, "2400"}, {7, jurgen}, {8, grosse}}, 12),
+       {jurgen437, grosse437, "2400", "", "", 2400}},
+      {"qbbs cut to 15 characters", "1", Lines({{5, "2400"}, {7, umlauts}, {8, umlauts}}, 12),
+       {std::string(15, '\x8E'), std::string(15, '\x8E'), "2400", "", "", 2400}},
+      {"door32 real name", "9", Door32Text("1", "1", "9600", "BBS", jurgen + " " + grosse, "", "10"),
+       {jurgen437, grosse437, "9600", "1", "10", 9600}},
+      {"door32 last name cut to 25 characters", "9",
+       Door32Text("1", "1", "9600", "BBS", "Jo " + umlauts, "", "10"),
+       {"Jo", std::string(25, '\x8E'), "9600", "1", "10", 9600}},
+      {"door32 alias", "9", Door32Text("1", "1", "9600", "BBS", "", jurgen + " " + grosse, "10"),
+       {jurgen437, grosse437, "9600", "1", "10", 9600}},
+      {"wildcat3", "6", Lines({{1, "COM1:"}, {2, "9600"}, {10, jurgen + " " + grosse}}, 20),
+       {jurgen437, grosse437, "9600", "", "", 9600}},
+      {"pcb12 record", "2",
+       Record(64, {{11, "2400"}, {15, "J\xC3\x9CRGEN GR\xC3\x96SSE"}, {57, "-1"}}),
+       {"J\x9ARGEN", "GR\x99SSE", "2400", "1", "30", 0}},
+      {"a character code page 437 lacks", "1",
+       Lines({{5, "2400"}, {7, "\xC5\x81ukasz"}, {8, "Nowak \xE2\x98\xBA"}}, 12),
+       {"?ukasz", "Nowak ?", "2400", "", "", 2400}},
+      {"control bytes still go", "1", Lines({{5, "2400"}, {7, "J\xC3\xBC\arg\x1b" "en"}}, 12),
+       {jurgen437, "", "2400", "", "", 2400}},
+      {"code page 437 as it stands", "1", Lines({{5, "2400"}, {7, jurgen437}, {8, grosse437}}, 12),
+       {jurgen437, grosse437, "2400", "", "", 2400}},
+      {"not UTF-8: cut by bytes as ever", "1", Lines({{5, "2400"}, {7, "\xC3" + umlauts}}, 12),
+       {("\xC3" + umlauts).substr(0, 15), "", "2400", "", "", 2400}},
+  });
+}
+
 TEST(ParseDropFile, ChainSecondsWholePartInMinutes) {
   const std::pair<const char*, const char*> cases[] = {
       {"1234.0", "20"},  {"   1234.56", "20"}, {"1234", "20"},   {"1234.", "20"},

@@ -64,6 +64,22 @@ TEST_F(CourseSelect, GapsInTheNumbering) {
   EXPECT_EQ(missingShown.substr(0, expected.size()), expected);
 }
 
+// A course traded from another board may carry control bytes in its name: the list shows the
+// name without them, to the caller as on the console, and his terminal gets none of them.
+TEST_F(CourseSelect, ControlBytesOfACourseNameNeverReachTheCaller) {
+  door.RemoteCaller("Ann", "Smith");
+  Course("course1.001", "Evil\x1b]0;pwned\a\x1b[2J", "1");
+  door.Caller("P").AtWait([&] {
+    const AnsiScreen caller = door.CallerScreen();
+    EXPECT_EQ(caller.Text(4, 14, 22), " \xFE Available Courses \xFE");
+    EXPECT_EQ(caller.Text(6, 17, 18), "1 Evil]0;pwned[2J ");
+    EXPECT_EQ(door.Text(6, 17, 18), "1 Evil]0;pwned[2J ");
+    EXPECT_EQ(door.CallerBytes().find("\x1b]"), std::string::npos);
+    EXPECT_EQ(door.CallerBytes().find('\a'), std::string::npos);
+  });
+  EXPECT_FALSE(door.Run().ended);
+}
+
 // Before hole 1 is read the course is known only by its file's base name, in capitals as the
 // directory search of DOS gives it, whatever the case on disk.
 TEST_F(CourseSelect, ProvisionalNameIsTheUpperCaseBaseName) {

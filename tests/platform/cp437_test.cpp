@@ -62,4 +62,37 @@ TEST(Cp437, EveryByteReadsBack) {
   EXPECT_EQ(Utf8ToCp437(""), -1);
 }
 
+// A text a host wrote in UTF-8 comes out in code page 437; anything that is not UTF-8 with a
+// byte above 127 is code page 437 already and stays byte for byte.
+TEST(Cp437, TextInUtf8BecomesCodePage437) {
+  const struct {
+    const char* what;
+    std::string text, expected;
+  } cases[] = {
+      {"umlauts and sharp s", "J\xC3\xBCrgen Gr\xC3\xB6\xC3\x9F" "e", "J\x81rgen Gr\x94\xE1" "e"},
+      {"three-byte glyphs", "\xE2\x96\x91\xE2\x88\x9E", "\xB0\xEC"},
+      {"no glyph in code page 437", "\xC5\x81ukasz \xE2\x82\xAC", "?ukasz ?"},
+      {"a four-byte character", "A\xF0\x9F\x98\x80" "B", "A?B"},
+      {"glyphs of the control range", "\xE2\x98\xBA\xE2\x8C\x82", "??"},
+      {"ASCII controls are left to the caller", "J\xC3\xBC\x1b[2J", "J\x81\x1b[2J"},
+      {"ASCII alone", "Ann Smith\x01", "Ann Smith\x01"},
+      {"code page 437 bytes", "J\x81rgen Gr\x94\xE1" "e", "J\x81rgen Gr\x94\xE1" "e"},
+      {"a sequence cut short", "Gr\xC3", "Gr\xC3"},
+      {"an overlong form", "\xC0\xAF\xC3\xBC", "\xC0\xAF\xC3\xBC"},
+      {"a surrogate", "\xED\xA0\x80\xC3\xBC", "\xED\xA0\x80\xC3\xBC"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},
+      {"a lone continuation byte", "\xC3\xBC\xBC", "\xC3\xBC\xBC"},
+      {"empty", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextInCp437(c.text), c.expected) << c.what;
+}
+
+// Every byte above 127 written as its glyph in UTF-8 comes back as that byte.
+TEST(Cp437, EveryUpperGlyphInUtf8ComesBackAsItsByte) {
+  for (int byte = 128; byte < 256; ++byte)
+    EXPECT_EQ(TextInCp437(Cp437ToUtf8(static_cast<uint8_t>(byte))),
+              std::string(1, static_cast<char>(byte)))
+        << "byte " << byte;
+}
+
 }  // namespace

@@ -87,6 +87,18 @@ TEST_F(BulletinsTest, ListsCoursesUpToTheFirstWithoutARecordFile) {
                 kAsciiEnd);
 }
 
+// A record file that came with a traded course may hold control bytes: the bulletins, shown to
+// callers as they stand, get the names without them.
+TEST_F(BulletinsTest, ControlBytesOfTheNamesStayOutOfBothBulletins) {
+  game_.Write("Course1.dat", Crlf({"Evil\x1b]0;pwned\a\x1b[2J", "Bad\x1b[5m Guy\a  38"}));
+  WriteBulletins();
+  EXPECT_EQ(game_.Read("VuZori.ans"),
+            BannerBytes() + AnsiRow(12, "Evil]0;pwned[2J", "Bad[5m Guy", "38") + kAnsiEnd);
+  EXPECT_EQ(game_.Read("bulletins/VuZori.asc"),
+            kAsciiHead + Crlf({"   Evil]0;pwned[2J          Bad[5m Guy                 38"}) +
+                kAsciiEnd);
+}
+
 TEST_F(BulletinsTest, WithoutCourseOneOnlyTheHeadsAreWritten) {
   game_.Write("Course2.dat", Crlf({"Dunes", "Ann Smith  38"}));
   WriteBulletins();

@@ -80,6 +80,11 @@ TEST(RecordLineTest, SplitsAtTheFirstDoubleSpaceAndValuesTheScore) {
       {"x49", "", "49", 49},
       {"x", "", "", 0},
       {"", "", "", 0},
+      // Control bytes go before the split: they can neither reach a screen nor join two
+      // spaces into the separator.
+      {"Bad\x1b[2J Guy\a  25", "Bad[2J Guy", "25", 25},
+      {"A \x01 B  30", "A", "B ", 0},
+      {"Al  \x1b" "30", "Al", "30", 30},
   };
   for (const Case& c : cases) {
     RecordLine parts = SplitRecordLine(c.line);
@@ -87,6 +92,11 @@ TEST(RecordLineTest, SplitsAtTheFirstDoubleSpaceAndValuesTheScore) {
     EXPECT_EQ(parts.ScoreText, c.scoreText) << c.line;
     EXPECT_EQ(ScoreValue(parts.ScoreText), c.value) << c.line;
   }
+}
+
+TEST(RecordLineTest, TheCourseNameLineLosesItsControlBytes) {
+  EXPECT_EQ(RecordCourseName("Evil\x1b]0;pwned\a\x1b[2J"), "Evil]0;pwned[2J");
+  EXPECT_EQ(RecordCourseName("Pine Valley \x81\xE1"), "Pine Valley \x81\xE1");
 }
 
 TEST(RecordLineTest, FileNamesUseTheCourseNumberAsStored) {
@@ -158,6 +168,16 @@ TEST_F(RecordFileTest, DamagedEntriesGoThroughTheRulesAndTheRestIsKept) {
       {"an empty file", std::string(), "Ann", 40, Crlf({"Pine Valley", "Ann Smith  40"})},
       {"LF line ends and no end on the last line", std::string("Old\nAl  30\nBo  40"), "Ann", 35,
        Crlf({"Pine Valley", "Al  30", "Ann Smith  35", "Bo  40"})},
+  });
+}
+
+// A traded course's hole 1 names it with control bytes: the record file's first line is
+// written without them, and so is an entry that held some.
+TEST_F(RecordFileTest, ControlBytesOfTheCourseNameAndEntriesAreNotWritten) {
+  game_.Write("course1.001", Crlf({"Evil\x1b]0;pwned\a\x1b[2J:1:1:2", std::string(96, 'G')}));
+  RunUpdateCases(game_, {
+      {"hostile names", Crlf({"Old\x1b[2J", "Bad\x1b[5m Guy  30"}), "Ann", 40,
+       Crlf({"Evil]0;pwned[2J", "Bad[5m Guy  30", "Ann Smith  40"})},
   });
 }
 

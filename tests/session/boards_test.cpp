@@ -269,4 +269,22 @@ TEST(BoardsRemote, TheCallersScreenShowsThePage) {
   EXPECT_FALSE(door.Run().ended);
 }
 
+// Hole and record files travel between boards: control bytes in a course name or a player's
+// name never reach the caller's terminal, where they would set its title or clear the page.
+TEST(BoardsRemote, ControlBytesOfTradedNamesNeverReachTheCaller) {
+  DoorSession door;
+  door.RemoteCaller("Ann", "Smith");
+  WriteCourse(door, 1, "Evil\x1b]0;pwned\a\x1b[2J");
+  WriteRecords(door, 1, "Evil\x1b]0;pwned\a\x1b[2J", {"Bad\x1b[5m Guy\a  30"});
+  door.Caller("b").AtWait([&] {
+    const AnsiScreen caller = door.CallerScreen();
+    EXPECT_EQ(caller.Text(1, 7, 26), "Tevoran v1.0  - ScoreBoard");
+    EXPECT_EQ(caller.Text(5, 1, 41), Heading("Evil]0;pwned[2J", "27"));
+    EXPECT_EQ(caller.Text(7, 1, 41), Place(1, "Bad[5m Guy", "30  +3"));
+    EXPECT_EQ(door.CallerBytes().find("\x1b]"), std::string::npos);
+    EXPECT_EQ(door.CallerBytes().find('\a'), std::string::npos);
+  });
+  EXPECT_FALSE(door.Run().ended);
+}
+
 }  // namespace

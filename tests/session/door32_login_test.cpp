@@ -1,11 +1,14 @@
 // A caller handed over in a DOOR32.SYS: a local login plays at the console alone, a serial
-// caller on COM1 of the node's configuration, each with the name and time the file gives.
+// caller on COM1 of the node's configuration, each with the name and time the file gives; a name
+// a host wrote in UTF-8, through DOOR32.SYS and through DORINFO1.DEF.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "tests/harness/door_session.h"
 #include "tests/harness/setup_session.h"
+#include "tests/session/fixture_course.h"
 
 namespace {
 
@@ -84,6 +87,57 @@ TEST(Door32Login, TheDoorStartsFromSetwicksTypeNine) {
     EXPECT_EQ(door.Text(25, 26, 20), "Time Remaining: 18  ");
   });
   EXPECT_FALSE(door.Run().ended);
+}
+
+// The name in UTF-8 is the door's in code page 437 everywhere: the Personal Info box, the
+// hole-in-one message, the record file and the bulletin.
+TEST(Utf8Names, OnTheScreensAndInTheRecordFile) {
+  const std::string jurgen = "J\xC3\xBCrgen", grosse = "Gr\xC3\xB6\xC3\x9F" "e";
+  const std::string shown = "J\x81rgen Gr\x94\xE1" "e";
+  const struct {
+    const char* name;
+    std::function<void(DoorSession&)> login;
+    bool remote;
+  } cases[] = {
+      {"DOOR32.SYS on COM1",
+       [&](DoorSession& door) {
+         door.Door32Caller(Door32Text("1", "4", "38400", "Mystic", jurgen + " " + grosse, "", "60"));
+       },
+       true},
+      {"DORINFO1.DEF at the console",
+       [&](DoorSession& door) { door.LocalCaller(jurgen, grosse); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorSession door;
+    door.SetClock(10, 0);
+    c.login(door);
+    WriteFixtureCourse(door, {{10, 10, 'P'}, {11, 10, 'P'}, {12, 10, 'P'}, {11, 8, 'O'}});
+    std::vector<std::string> held;  // row 1 while each message was held
+    door.Platform().OnPause = [&](int ms) {
+      if (ms >= 2500) held.push_back(door.Text(1, 1, 80));
+    };
+    const auto keys = [&](const std::string& keys) -> ProgramSession& {
+      return c.remote ? door.Caller(keys) : door.Keys(keys);
+    };
+    keys("R").AtWait([&] {
+      const std::string name = "Name: " + shown + " ";
+      EXPECT_EQ(door.Text(12, 53, static_cast<int>(name.size())), name);
+      if (c.remote) {
+        EXPECT_EQ(door.CallerScreen().Text(12, 53, static_cast<int>(name.size())), name);
+      }
+    });
+    keys("P");
+    keys("1");
+    for (int hole = 1; hole <= 9; ++hole) keys("8  ");
+    door.AtWait([&] {
+      EXPECT_EQ(door.ReadFile("Course1.dat"), "Fixture Links\r\n" + shown + "  9\r\n");
+      EXPECT_NE(door.ReadFile("VuZori.asc").find(shown), std::string::npos);
+    });
+    EXPECT_FALSE(door.Run().ended);
+    ASSERT_FALSE(held.empty());
+    EXPECT_NE(held[0].find("Hole In One! Way to go J\x81rgen\xC4"), std::string::npos) << held[0];
+  }
 }
 
 }  // namespace
