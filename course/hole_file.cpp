@@ -61,11 +61,13 @@ HoleHeader SplitHoleHeader(std::string_view line) {
   std::string_view rest = line;
   header.CourseName = TakeField(rest);
   // Hole files travel between boards: the name goes to callers' screens and into the record
-  // file and the bulletins, where a control byte would act on the caller's terminal.
+  // file and the bulletins, and the par to the hole's panel, where a control byte would act on
+  // the caller's terminal.
   StripControlBytes(header.CourseName);
   header.CourseNumber = TakeField(rest);
   header.HoleNumber = TakeField(rest);
   header.ParText = std::string(rest.substr(0, std::min(rest.size(), kParTextLength)));
+  StripControlBytes(header.ParText);
   return header;
 }
 

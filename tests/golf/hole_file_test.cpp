@@ -29,9 +29,12 @@ TEST(HoleHeader, SplitsAtTheFirstThreeColons) {
       {"no colons at all", "", "", "", "no"},
       {"", "", "", "", ""},
       {":::", "", "", "", ""},
-      // Control bytes go from the name alone, and a colon after them still ends it.
+      // Control bytes go from the name and the par, which callers see; a colon after them
+      // still ends the name, and the par keeps its two characters as they were cut.
       {"Evil\x1b]0;pwned\a\x1b[2J\x7f:1:1:2", "Evil]0;pwned[2J", "1", "1", "2"},
       {"\x01\t\r:5:3:4", "", "5", "3", "4"},
+      {"Seaside:3:7:\x1b" "c", "Seaside", "3", "7", "c"},
+      {"Seaside:3:7:4\a", "Seaside", "3", "7", "4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
