@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   ResetHoleFile();
   const HoleHeader header = ReadHoleText(InputText(data, size));
   FUZZ_CHECK(header.ParText.size() <= 2);
-  // The course name reaches the callers' screens, the record file and the bulletins.
+  // The course name reaches the callers' screens, the record file and the bulletins, the par
+  // their panel.
   FUZZ_CHECK(!HasControlBytes(header.CourseName) && !HasControlBytes(header.ParText));
   TakeHoleHeader(header);
   FUZZ_CHECK(CourseNumber.empty() || IsCourseNumberText(CourseNumber));
