@@ -84,9 +84,10 @@ void ReportFailure(std::string message) {
   WriteText(3, kMessageRow, kBlack, kGrey, std::string(message.size(), ' '));
 }
 
-// The answers are in: what the questions wrote over the frame beside and below the message
-// line goes back to the picture.
-void EndQuestions() { RedrawEditorRows(kMessageRow, kLastEchoRow); }
+// What the questions, their answers and the confirmation wrote over the frame beside and below
+// the message line goes back to the picture: "Enter Hole Number:" stands over the legend's
+// bottom border, and a long answer's echo runs on into the rows below.
+void RestoreFrame() { RedrawEditorRows(kMessageRow, kLastEchoRow); }
 
 // The message of the first check the answers fail, or empty when they pass. A ":" in the name
 // would end the header's first field there and shift the others.
@@ -145,13 +146,14 @@ void SaveHole() {
     Ask(" Please Enter PAR for this hole: ");
     ParText = ReadLine();
     CapitaliseCourseName();
+    RestoreFrame();
 
     WritePieces(kQuestionCol, kMessageRow, kGrey,
                 {{CourseName, kYellow}, {" -> Hole #: ", kBlack}, {HoleNumberText, kYellow},
                  {"  Par: ", kBlack}, {ParText, kYellow}, {" [Y/n]", kBlack}});
     const char confirmed = AnswerOf("YN\r\x1b");
     if (confirmed == kEscapeKey) {
-      EndQuestions();
+      RestoreFrame();
       return;
     }
     if (confirmed == 'N') {
@@ -170,7 +172,7 @@ void SaveHole() {
       Refuse(refused);
       continue;
     }
-    EndQuestions();
+    RestoreFrame();
     if (const int error = WriteHoleFile(); error != 0) {
       if (std::find(std::begin(kNameErrors), std::end(kNameErrors), error) !=
           std::end(kNameErrors)) {

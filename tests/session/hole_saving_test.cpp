@@ -325,7 +325,7 @@ AnsiScreen EditorPicture() {
 // At the continue question after the save questions, the whole screen is the editor's picture
 // but for the message line's question and the title box's details: the legend's bottom border
 // that "Enter Hole Number:" and its answer ran over, and the rows below that a long name's echo
-// wrapped into, are drawn again. A hole saved puts its course in the title box; one abandoned
+// wrapped into, are drawn again (already at the confirmation). A hole saved puts its course in the title box; one abandoned
 // with Esc leaves the box as the menu left it.
 TEST(HoleSaving, ScreenAtTheContinueQuestionIsTheFrameWithTheCourseInTheTitleBox) {
   const struct {
@@ -345,6 +345,10 @@ TEST(HoleSaving, ScreenAtTheContinueQuestionIsTheFrameWithTheCourseInTheTitleBox
     Answer(editor, std::string(70, 'x'), "4", "3");  // refused; its echo reaches row 23
     editor.Keys("Y");
     Answer(editor, "lakeside", "4", "3");
+    editor.AtWait([&] {  // the confirmation
+      EXPECT_EQ(editor.Text(22, 50), picture.Text(22, 50));
+      EXPECT_EQ(editor.Text(23), picture.Text(23));
+    });
     editor.Keys(c.confirmation);
     bool checked = false;
     editor.AtWait([&] {
