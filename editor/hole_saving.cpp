@@ -138,6 +138,7 @@ void SaveHole() {
   WriteText(2, kMessageRow, kYellow, kGrey, "  Save This Hole? [Y/n]                         ");
   if (AnswerOf("YN") == 'N') return;
   for (;;) {
+    RestoreFrame();  // asked again: nothing of the last answers stays
     Ask("Enter Course Name:                           ");
     LocalCursorTo(23, kMessageRow);
     CourseName = ReadLine();

@@ -325,7 +325,8 @@ AnsiScreen EditorPicture() {
 // At the continue question after the save questions, the whole screen is the editor's picture
 // but for the message line's question and the title box's details: the legend's bottom border
 // that "Enter Hole Number:" and its answer ran over, and the rows below that a long name's echo
-// wrapped into, are drawn again (already at the confirmation). A hole saved puts its course in the title box; one abandoned
+// wrapped into, are drawn again (already when the questions are asked again and at the
+// confirmation). A hole saved puts its course in the title box; one abandoned
 // with Esc leaves the box as the menu left it.
 TEST(HoleSaving, ScreenAtTheContinueQuestionIsTheFrameWithTheCourseInTheTitleBox) {
   const struct {
@@ -344,11 +345,13 @@ TEST(HoleSaving, ScreenAtTheContinueQuestionIsTheFrameWithTheCourseInTheTitleBox
     NewHole(editor, "2").Keys("Y");
     Answer(editor, std::string(70, 'x'), "4", "3");  // refused; its echo reaches row 23
     editor.Keys("Y");
-    Answer(editor, "lakeside", "4", "3");
-    editor.AtWait([&] {  // the confirmation
+    const auto frameBesideAndBelow = [&] {
       EXPECT_EQ(editor.Text(22, 50), picture.Text(22, 50));
       EXPECT_EQ(editor.Text(23), picture.Text(23));
-    });
+    };
+    editor.AtWait(frameBesideAndBelow);  // asked again
+    Answer(editor, "lakeside", "4", "3");
+    editor.AtWait(frameBesideAndBelow);  // the confirmation
     editor.Keys(c.confirmation);
     bool checked = false;
     editor.AtWait([&] {
