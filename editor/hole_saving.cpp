@@ -98,6 +98,9 @@ std::string_view CheckAnswers() {
   return {};
 }
 
+// Why a writer failed; a failure without an error of the kernel's counts as the disk's.
+int FailureOf(const TextFileWriter& writer) { return writer.Error() != 0 ? writer.Error() : EIO; }
+
 // Written beside the old file and renamed over it: a failure leaves the old hole whole. The
 // errno of a failure, 0 when the hole is written.
 int WriteHoleFile() {
@@ -113,7 +116,7 @@ int WriteHoleFile() {
     }
     if (writer.Commit()) return 0;
   }
-  return writer.Error() != 0 ? writer.Error() : EIO;
+  return FailureOf(writer);
 }
 
 // A course's first hole brings its record file with the name alone. Under the lock the door's
@@ -121,6 +124,7 @@ int WriteHoleFile() {
 // The errno of a failure, 0 when the file is there; without it the first round makes one.
 int CreateRecordFile() {
   FileLock lock;
+  // Acquire fails where the lock's file cannot be opened, errno saying why.
   if (!lock.Acquire(RecordLockName(CourseNumber))) return errno != 0 ? errno : EIO;
   const std::string path = RecordFileName(CourseNumber);
   if (FileExists(path)) return 0;
@@ -129,7 +133,7 @@ int CreateRecordFile() {
     writer.WriteLine(CourseName);
     if (writer.Commit()) return 0;
   }
-  return writer.Error() != 0 ? writer.Error() : EIO;
+  return FailureOf(writer);
 }
 
 }  // namespace
