@@ -7,6 +7,7 @@
 #include "editor/editor_keys.h"
 #include "editor/hole_drawing.h"
 #include "editor/hole_saving.h"
+#include "platform/ansi_screen.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 #include "runtime/node_config.h"
@@ -103,17 +104,6 @@ bool StartNewCourse() {
   return true;
 }
 
-void ShowLoadedHoleDetails() {
-  BlankCourseDetails();
-  CapitaliseCourseName();
-  const std::string_view shownName =
-      std::string_view(CourseName).substr(0, kTitleBoxLastCol - kCourseNameCol + 1);
-  WritePieces(53, 3, kGrey, {{"Course: ", kBlack}, {shownName, kYellow}});
-  WritePieces(56, 4, kGrey,
-              {{"Hole #: ", kBlack}, {HoleNumberText, kYellow}, {"     Par: ", kBlack},
-               {ParText, kYellow}});
-}
-
 bool WantsAnotherHole() {
   WritePieces(2, kMessageRow, kGrey,
               {{" (", kYellow}, {"C", kBlack}, {")reate/Modify another Hole or (", kYellow},
@@ -154,6 +144,32 @@ bool IsHoleDigit(std::string_view text) {
 
 void CapitaliseCourseName() {
   if (!CourseName.empty()) CourseName[0] = UpperKey(static_cast<uint8_t>(CourseName[0]));
+}
+
+void ShowCourseDetails() {
+  BlankCourseDetails();
+  CapitaliseCourseName();
+  const std::string_view shownName =
+      std::string_view(CourseName).substr(0, kTitleBoxLastCol - kCourseNameCol + 1);
+  WritePieces(53, 3, kGrey, {{"Course: ", kBlack}, {shownName, kYellow}});
+  WritePieces(56, 4, kGrey,
+              {{"Hole #: ", kBlack}, {HoleNumberText, kYellow}, {"     Par: ", kBlack},
+               {ParText, kYellow}});
+}
+
+void RedrawEditorRows(int firstRow, int lastRow) {
+  AnsiScreen picture;
+  for (std::string_view part : EditorFrame) picture.Feed(part);
+  for (int row = firstRow; row <= lastRow; ++row) {
+    // One write per run of cells in the same colours.
+    for (int col = 1; col <= AnsiScreen::kColumns;) {
+      const uint8_t attribute = picture.At(col, row).attribute;
+      const int runStart = col;
+      while (col <= AnsiScreen::kColumns && picture.At(col, row).attribute == attribute) ++col;
+      LocalWrite(runStart, row, attribute & 0x0F, (attribute >> 4) & 0x07,
+                 picture.Text(row, runStart, col - runStart));
+    }
+  }
 }
 
 void ClearHoleArea() {
@@ -211,7 +227,7 @@ void CourseMenu() {
   WritePieces(2, kMessageRow, kGrey,
               {{"  Press [", kYellow}, {"Esc", kBlack}, {"] when Done - [", kYellow},
                {"Fkeys", kBlack}, {"] for obstacles", kYellow}});
-  if (ExistingHole) ShowLoadedHoleDetails();
+  if (ExistingHole) ShowCourseDetails();
   KeyChar = answer;
 }
 

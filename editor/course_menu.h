@@ -33,5 +33,10 @@ void ListCourses();
 void CourseMenu();
 // Black-on-green spaces over the drawing area.
 void ClearHoleArea();
+// The title box's course details: CourseName, HoleNumberText and ParText.
+void ShowCourseDetails();
+// Rows firstRow-lastRow of the editor screen as its picture draws them, whatever was written
+// over them since.
+void RedrawEditorRows(int firstRow, int lastRow);
 
 void ResetCourseMenu();

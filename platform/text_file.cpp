@@ -232,16 +232,17 @@ void TextFileWriter::Abandon() {
 bool TextFileWriter::Create(std::string_view path) {
   Abandon();
   failed_ = false;
+  error_ = 0;
   pending_.clear();
   target_ = ReplacedFile(path);
   if (target_.empty()) {
-    failed_ = true;
+    Fail(ELOOP);
     return false;
   }
   temporary_ = DirectoryOf(target_) + "/" + TemporaryPrefix(target_) + "XXXXXX";
   fd_ = DiskFails(temporary_, EROFS) ? Refused(EROFS) : ::mkstemp(temporary_.data());
   if (fd_ < 0) {
-    failed_ = true;
+    Fail(errno);
     return false;
   }
   // The new file keeps the old one's permissions, or gets the usual ones for a new file.
@@ -262,7 +263,7 @@ void TextFileWriter::Write(std::string_view text) {
   if (fd_ < 0) return;
   pending_.append(text);
   if (pending_.size() >= 8192) {
-    if (!WriteAll(fd_, pending_, temporary_)) failed_ = true;
+    if (!WriteAll(fd_, pending_, temporary_)) Fail(errno);
     pending_.clear();
   }
 }
@@ -274,9 +275,9 @@ void TextFileWriter::WriteLine(std::string_view text) {
 
 bool TextFileWriter::Commit() {
   if (fd_ < 0) return false;
-  if (!WriteAll(fd_, pending_, temporary_)) failed_ = true;
+  if (!WriteAll(fd_, pending_, temporary_)) Fail(errno);
   pending_.clear();
-  if (::fsync(fd_) != 0) failed_ = true;
+  if (::fsync(fd_) != 0) Fail(errno);
   if (failed_) {
     Abandon();
     return false;
@@ -286,10 +287,16 @@ bool TextFileWriter::Commit() {
   const int renamed = DiskFails(target_, EROFS) ? Refused(EROFS)
                                                  : ::rename(temporary_.c_str(), target_.c_str());
   if (renamed != 0) {
+    Fail(errno);
     RemoveFile(temporary_);
     return false;
   }
   return true;
+}
+
+void TextFileWriter::Fail(int error) {
+  failed_ = true;
+  if (error_ == 0) error_ = error;
 }
 
 void RemoveLeftoverTemporaries(std::string_view path, int minAgeSeconds) {

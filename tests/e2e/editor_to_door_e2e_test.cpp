@@ -44,6 +44,12 @@ AreaCell& At(std::vector<AreaCell>& area, int col, int row) {
   return area[(row - 2) * 48 + (col - 2)];
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
 // The sysop draws course 1, hole 1 in the editor on node 1 and saves it as "Tmuxway", par 3:
 // the pad at kPadCol, the cup at kCupCol, a wall behind it. `drawn` is the drawing area as the
 // editor showed it before saving.
@@ -80,6 +86,15 @@ void DrawAndSaveTheHole(const GameDirectory& game, std::vector<AreaCell>& drawn)
   ASSERT_TRUE(editor.WaitForText(22, "Tmuxway -> Hole #: 1"));
   Press(editor, "y");
   ASSERT_TRUE(editor.WaitForText(22, "reate/Modify another Hole"));
+  // The questions' line and the legend's bottom border below it as the picture draws them, and
+  // the saved course in the title box.
+  const std::vector<std::string> rows = editor.CaptureText();
+  ASSERT_GE(rows.size(), 23u);
+  const std::string messageRow = "\u2502 (C)reate/Modify another Hole or (E)xit [C/E]   \u2502\u2514" +
+                                 Repeated("\u2500", 27) + "\u2518";
+  EXPECT_EQ(rows[21].substr(0, messageRow.size()), messageRow);
+  EXPECT_NE(rows[2].find("\u2502 Course: Tmuxway           \u2502"), std::string::npos);
+  EXPECT_NE(rows[3].find("Hole #: 1     Par: 3"), std::string::npos);
   Press(editor, "e");
   ASSERT_TRUE(editor.WaitFor(ended));
   EXPECT_EQ(game.Read("editor-exit"), "0\n");

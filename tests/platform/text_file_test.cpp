@@ -196,4 +196,40 @@ TEST(DiskFault, FailedWritesLeaveEveryFileAsItWas) {
   }
 }
 
+// Why a file failed, for the message its writer's user reads: the first error of the kernel's
+// (or of the test's faulty disk), 0 once a file is written.
+TEST(DiskFault, WriterTellsWhyTheFileFailed) {
+  const struct {
+    const char* name;
+    DiskFault fault;
+    const char* path;
+    int error;
+  } cases[] = {
+      {"full", {ENOSPC, "", 0}, "hole.001", ENOSPC},
+      {"full after some bytes", {ENOSPC, "", 3}, "hole.001", ENOSPC},
+      {"read-only", {EROFS, "", 0}, "hole.001", EROFS},
+      {"a directory holds the name", {}, "taken", EISDIR},
+      {"no such directory", {}, "missing/hole.001", ENOENT},
+      {"links in a ring", {}, "ring", ELOOP},
+      {"written", {}, "hole.001", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameDirectory game("tevoran-textfile", GameDirectory::kMakeCurrent);
+    fs::create_directory("taken");
+    fs::create_symlink("ring", "ring");
+    SetDiskFault(c.fault);
+    TextFileWriter writer;
+    if (writer.Create(c.path)) {
+      writer.WriteLine("Pines:1:1:3");
+      EXPECT_EQ(writer.Commit(), c.error == 0);
+    }
+    EXPECT_EQ(writer.Error(), c.error);
+    SetDiskFault({});
+    // A new file on a good disk starts with no error.
+    EXPECT_TRUE(writer.Create("other.001"));
+    EXPECT_EQ(writer.Error(), 0);
+  }
+}
+
 }  // namespace

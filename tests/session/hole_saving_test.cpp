@@ -2,12 +2,15 @@
 // hole file as the game reads it, and a new course's record file.
 #include <gtest/gtest.h>
 
+#include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "editor/course_menu.h"
 #include "platform/text_file.h"
 #include "tests/harness/editor_session.h"
 
@@ -310,6 +313,191 @@ TEST(HoleSaving, LoadedHeaderNamesTheCourseSavedTo) {
     EXPECT_EQ(editor.ReadFile(c.savedAs), GrassHole("Lakeside:" + number + ":1:3"));
     EXPECT_EQ(FilesNamed(editor, "course*.001"), number == "5" ? 2 : 1);
   }
+}
+
+// The editor screen as its picture draws it, before anything is written over it.
+AnsiScreen EditorPicture() {
+  AnsiScreen picture;
+  for (std::string_view part : EditorFrame) picture.Feed(part);
+  return picture;
+}
+
+// At the continue question after the save questions, the whole screen is the editor's picture
+// but for the message line's question and the title box's details: the legend's bottom border
+// that "Enter Hole Number:" and its answer ran over, and the rows below that a long name's echo
+// wrapped into, are drawn again (already when the questions are asked again and at the
+// confirmation). A hole saved puts its course in the title box; one abandoned
+// with Esc leaves the box as the menu left it.
+TEST(HoleSaving, ScreenAtTheContinueQuestionIsTheFrameWithTheCourseInTheTitleBox) {
+  const struct {
+    const char* name;
+    std::string confirmation;
+    const char* titleRow3;
+    const char* titleRow4;
+  } cases[] = {
+      {"saved", "Y", "\263 Course: Lakeside          \263", "\263    Hole #: 4     Par: 3   \263"},
+      {"abandoned", kEsc, "\263 Course: UnNamed Course    \263", "\263    Hole #: N/A  Par: N/A  \263"},
+  };
+  const AnsiScreen picture = EditorPicture();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorSession editor;
+    NewHole(editor, "2").Keys("Y");
+    Answer(editor, std::string(70, 'x'), "4", "3");  // refused; its echo reaches row 23
+    editor.Keys("Y");
+    const auto frameBesideAndBelow = [&] {
+      EXPECT_EQ(editor.Text(22, 50), picture.Text(22, 50));
+      EXPECT_EQ(editor.Text(23), picture.Text(23));
+    };
+    editor.AtWait(frameBesideAndBelow);  // asked again
+    Answer(editor, "lakeside", "4", "3");
+    editor.AtWait(frameBesideAndBelow);  // the confirmation
+    editor.Keys(c.confirmation);
+    bool checked = false;
+    editor.AtWait([&] {
+      checked = true;
+      const AnsiScreen& screen = editor.Screen();
+      EXPECT_EQ(editor.MessageLine(2, 48), kContinueLine + " ");
+      EXPECT_EQ(editor.Text(3, 51, 29), c.titleRow3);
+      EXPECT_EQ(editor.Text(4, 51, 29), c.titleRow4);
+      EXPECT_EQ(screen.Foreground(53, 3), kBlack);
+      EXPECT_EQ(screen.Foreground(61, 3), kYellow);
+      EXPECT_EQ(screen.Foreground(64, 4), kYellow);
+      for (int row = 1; row <= AnsiScreen::kRows; ++row)
+        for (int col = 1; col <= AnsiScreen::kColumns; ++col) {
+          const bool drawingArea = row >= 2 && row <= 19 && col >= 2 && col <= 49;
+          const bool titleDetails = (row == 3 || row == 4) && col >= 52 && col <= 78;
+          const bool question = row == 22 && col >= 2 && col <= 49;
+          if (drawingArea || titleDetails || question) continue;
+          EXPECT_EQ(screen.At(col, row), picture.At(col, row)) << "cell " << col << "," << row;
+        }
+    });
+    editor.Keys("E");
+    EXPECT_TRUE(editor.Run().ended);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(editor.HasFile("course2.004"), c.confirmation == "Y");
+  }
+}
+
+// A save killed while it wrote left its temporary file beside the hole's: the next save of
+// that hole removes it once it is a minute old. A younger one may be another editor's at
+// work, and the temporaries of other files are not the hole's to remove.
+TEST(HoleSaving, ASaveRemovesItsHolesLeftoversOlderThanAMinute) {
+  const struct {
+    const char* name;
+    int ageSeconds;
+    bool removed;
+  } files[] = {
+      {".course2.004.Ab12Cd", 120, true},
+      {".COURSE2.004.q9W8e7", 61, true},
+      {".course2.004.Fresh1", 5, false},
+      {".course2.005.Ab12Cd", 120, false},  // another hole
+      {".Course2.dat.Ab12Cd", 120, false},  // the record file's: the door's rounds take those
+      {".course2.004.Ab12Cde", 120, false},  // not the writer's name
+  };
+  EditorSession editor;
+  for (const auto& file : files) {
+    editor.WriteFile(file.name, "Half:2:4:3\r\nGRGR");
+    const timespec stamp[2] = {{::time(nullptr) - file.ageSeconds, 0},
+                               {::time(nullptr) - file.ageSeconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (editor.Directory() + "/" + file.name).c_str(), stamp, 0), 0);
+  }
+  NewHole(editor, "2").Keys("Y");
+  Answer(editor, "Lakeside", "4", "3");
+  editor.Keys("Y").Keys("E");
+  EXPECT_TRUE(editor.Run().ended);
+  EXPECT_EQ(editor.ReadFile("course2.004"), GrassHole("Lakeside:2:4:3"));
+  for (const auto& file : files) EXPECT_NE(editor.HasFile(file.name), file.removed) << file.name;
+}
+
+// What the message line holds during each pause of 2500 ms, and in which colour.
+struct Held {
+  std::string text;
+  int foreground;
+};
+void RecordColouredHolds(EditorSession& editor, std::vector<Held>& holds) {
+  editor.Platform().OnPause = [&editor, &holds](int ms) {
+    if (ms == 2500) holds.push_back({editor.MessageLine(3, 47), editor.Screen().Foreground(3, 22)});
+  };
+}
+
+std::string MessageField(const std::string& message) {
+  return message + std::string(47 - message.size(), ' ');
+}
+
+// The game directory's names that start with a dot: temporaries a write left behind.
+std::vector<std::string> HiddenFiles(const EditorSession& editor) {
+  return FindFiles(editor.Directory(), ".*");
+}
+
+// A disk that takes no hole: the reason, where and as long as the course-name message would
+// stand, then the continue question; nothing on the disk changes, an old hole included.
+TEST(HoleSaving, HoleTheDiskRefusesIsReportedWithItsReason) {
+  const struct {
+    const char* name;
+    int error;
+    bool holeThere;
+    std::string message;
+  } cases[] = {
+      {"full", ENOSPC, false, "Could not write course2.004: the disk is full"},
+      {"full, over an old hole", ENOSPC, true, "Could not write course2.004: the disk is full"},
+      {"read-only", EROFS, false, "Could not write course2.004: a read-only disk"},
+      {"read-only, over an old hole", EROFS, true, "Could not write course2.004: a read-only disk"},
+  };
+  const std::string old = "Old:2:4:3\r\nWTWT\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorSession editor;
+    std::vector<Held> holds;
+    RecordColouredHolds(editor, holds);
+    if (c.holeThere) editor.WriteFile("course2.004", old);
+    SetDiskFault({c.error, editor.Directory(), 0});
+    NewHole(editor, "2").Keys("Y");
+    Answer(editor, "Lakeside", "4", "3");
+    editor.Keys("Y");
+    if (c.holeThere) editor.Keys("Y");  // over it
+    editor.AtWait([&] {
+      EXPECT_EQ(editor.MessageLine(2, kContinueLine.size() + 1), kContinueLine + " ");
+      EXPECT_EQ(editor.Text(3, 51, 29), "\263 Course: UnNamed Course    \263");
+    });
+    editor.Keys("E");
+    EXPECT_TRUE(editor.Run().ended);
+    ASSERT_EQ(holds.size(), 1u);
+    EXPECT_EQ(holds[0].text, MessageField(c.message));
+    EXPECT_EQ(holds[0].foreground, kRed);
+    if (c.holeThere) {
+      EXPECT_EQ(editor.ReadFile("course2.004"), old);
+    } else {
+      EXPECT_FALSE(editor.HasFile("course2.004"));
+    }
+    EXPECT_FALSE(editor.HasFile("Course2.dat"));
+    EXPECT_EQ(HiddenFiles(editor), std::vector<std::string>{});
+  }
+}
+
+// The disk fills up after the hole: the hole is saved and in the title box, and the sysop is
+// told that its course has no record file yet (the first round will make one).
+TEST(HoleSaving, RecordFileTheDiskRefusesIsReportedAfterTheHole) {
+  EditorSession editor;
+  std::vector<Held> holds;
+  RecordColouredHolds(editor, holds);
+  const std::string hole = GrassHole("Lakeside:2:4:3");
+  SetDiskFault({ENOSPC, editor.Directory(), hole.size()});
+  NewHole(editor, "2").Keys("Y");
+  Answer(editor, "Lakeside", "4", "3");
+  editor.Keys("Y");
+  editor.AtWait([&] {
+    EXPECT_EQ(editor.MessageLine(2, kContinueLine.size() + 1), kContinueLine + " ");
+    EXPECT_EQ(editor.Text(3, 51, 29), "\263 Course: Lakeside          \263");
+  });
+  editor.Keys("E");
+  EXPECT_TRUE(editor.Run().ended);
+  ASSERT_EQ(holds.size(), 1u);
+  EXPECT_EQ(holds[0].text, MessageField("Saved, but no Course2.dat: the disk is full"));
+  EXPECT_EQ(holds[0].foreground, kRed);
+  EXPECT_EQ(editor.ReadFile("course2.004"), hole);
+  EXPECT_FALSE(editor.HasFile("Course2.dat"));
+  EXPECT_EQ(HiddenFiles(editor), std::vector<std::string>{});
 }
 
 }  // namespace
