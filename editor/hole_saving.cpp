@@ -28,9 +28,6 @@ constexpr std::string_view kHoleMessage = "    Invalid Hole Number! Must be 1 to
 constexpr std::size_t kMessageRoom = 49 - 3 + 1;
 // The questions' echo of a long answer runs on from row 22 into the rows below.
 constexpr int kLastEchoRow = 25;
-// A temporary file of the hole's that is older than this is a killed save's: a save at work
-// (another editor on the same hole) writes its few lines well within it.
-constexpr int kLeftoverAgeSeconds = 60;
 
 // Errors of a name the system makes no file by (or one that a directory holds): for those
 // the course-name message stays.
@@ -105,7 +102,7 @@ int FailureOf(const TextFileWriter& writer) { return writer.Error() != 0 ? write
 // errno of a failure, 0 when the hole is written.
 int WriteHoleFile() {
   const std::string path = HoleFileName(CourseNumber, HoleNumberText);
-  RemoveLeftoverTemporaries(path, kLeftoverAgeSeconds);
+  RemoveLeftoverTemporaries(path, kUnlockedLeftoverAgeSeconds);  // of a killed save
   TextFileWriter writer;
   if (writer.Create(path)) {
     writer.WriteLine(CourseName + ":" + CourseNumber + ":" + HoleNumberText + ":" + ParText);
