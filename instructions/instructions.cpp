@@ -1,6 +1,5 @@
 #include "instructions/instructions.h"
 
-#include <algorithm>
 #include <initializer_list>
 
 #include "platform/platform.h"
@@ -149,13 +148,10 @@ void Write(Cell cell, std::initializer_list<Span> spans) {
   SendText(piece.View());
 }
 
-// A row of the text box from its left column, blanked after the text to the right edge, over
-// whatever an earlier text of the page left on the row.
+// A row of the text box from its left column. The page cleared the box when it began, so only
+// the text is sent: a prompt that replaces another carries the blanks that cover it.
 void TextRow(int row, std::string_view marker, std::string_view text) {
-  const std::size_t used = marker.size() + text.size();
-  Write({row, kTextFirstCol}, {{kMarkerColour, marker},
-                               {kTextColour, text},
-                               {kTextColour, kSpaces.substr(std::min(used, kSpaces.size()))}});
+  Write({row, kTextFirstCol}, {{kMarkerColour, marker}, {kTextColour, text}});
 }
 
 // A paragraph: the marker and the first line on the row, each further line on the rows below.

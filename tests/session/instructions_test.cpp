@@ -107,6 +107,7 @@ const std::vector<TourWait>& Tour() {
   return waits;
 }
 constexpr int kTourWaits = 16;
+
 // The waits whose page clears the text box before it writes; each other wait follows one of the
 // same page.
 bool OpensAPage(int wait) {
@@ -480,6 +481,10 @@ TEST_F(Instructions, TheDemonstrationsLeaveTheirCells) {
        [](const AnsiScreen& s) {
          ExpectCell(s, 5, 26, 'o', kBrightWhite, kBrown, "the ball in the sand");
          EXPECT_EQ(s.Text(5, 8, 18), std::string(18, ' '));
+         // The text on sand ends on row 19, over the spent prompt, with nothing of it left after.
+         std::string row = s.Text(19, 3, 75);
+         row.erase(row.find_last_not_of(' ') + 1);
+         EXPECT_TRUE(row.ends_with('.')) << row;
        }},
       {10,
        [](const AnsiScreen& s) {
