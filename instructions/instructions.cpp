@@ -40,7 +40,8 @@ constexpr std::string_view kMarker = "\x10 ";  // opens every paragraph
 constexpr std::string_view kPromptMarker = "\x10";
 constexpr std::string_view kBarCell = "\xB2";
 
-// The text box: rows 13-20 (21 on the last page), columns 3-77.
+// The text box: rows 13-20 (21 on the last page), columns 3-77. Its paragraphs each start on a
+// row of their own at the left column; their lines end by column 76.
 constexpr int kTextFirstRow = 13;
 constexpr int kTextLastRow = 20;
 constexpr int kLastPageTextRow = 21;
@@ -133,56 +134,47 @@ struct Span {
   std::string_view text;
 };
 
-// Writes the spans one after the other from the cell; returns the column after the last.
-int Write(Cell cell, std::initializer_list<Span> spans) {
+// Writes the spans one after the other from the cell.
+void Write(Cell cell, std::initializer_list<Span> spans) {
   AnsiPiece piece;
   piece.AddPosition(cell.row, cell.col);
   std::string_view colour;
-  int col = cell.col;
   for (const Span& span : spans) {
     if (span.text.empty()) continue;
     if (span.colour != colour) piece.AddColour(span.colour);
     colour = span.colour;
     piece.Add(span.text);
-    col += static_cast<int>(span.text.size());
   }
   SendText(piece.View());
-  return col;
 }
 
-// A paragraph: the marker and the first line at the cell, each further line on the next row
-// from the box's left column. Every line but the last is blanked to the box's right edge, so
-// that it covers what an earlier text left on its row. Returns the column after the text.
-int Paragraph(Cell cell, std::initializer_list<std::string_view> lines) {
-  std::size_t left = lines.size();
-  int col = cell.col;
+// A row of the text box from its left column. The page cleared the box when it began, so only
+// the text is sent: a prompt that replaces another carries the blanks that cover it.
+void TextRow(int row, std::string_view marker, std::string_view text) {
+  Write({row, kTextFirstCol}, {{kMarkerColour, marker}, {kTextColour, text}});
+}
+
+// A paragraph: the marker and the first line on the row, each further line on the rows below.
+void Paragraph(int row, std::initializer_list<std::string_view> lines) {
+  std::string_view marker = kMarker;
   for (std::string_view line : lines) {
-    const std::string_view marker = left == lines.size() ? kMarker : std::string_view();
-    col = cell.col + static_cast<int>(marker.size() + line.size());
-    const std::string_view rest = kSpaces.substr(0, --left > 0 ? kTextLastCol + 1 - col : 0);
-    Write(cell, {{kMarkerColour, marker}, {kTextColour, line}, {kTextColour, rest}});
-    ++cell.row;
-    cell.col = kTextFirstCol;
+    TextRow(row++, marker, line);
+    marker = {};
   }
-  return col;
 }
 
-// The marker with a prompt right after it.
-void Prompt(Cell cell, std::string_view prompt) {
-  Write(cell, {{kMarkerColour, kPromptMarker}, {kTextColour, prompt}});
-}
+// The marker with a prompt right after it, on a row of its own.
+void Prompt(int row, std::string_view prompt) { TextRow(row, kPromptMarker, prompt); }
 
 bool StartingPadPage() {
   ClearText();
   Heading("Starting Pad");
-  Paragraph({13, 3},
-            {"The black rectangle in the picture above is the Starting Pad. At the",
-             "start of every hole your ball is placed on it, ready for your first",
-             "stroke."});
+  Paragraph(13, {"The black rectangle in the picture above is the Starting Pad. At the",
+                 "start of every hole your ball is placed on it, ready for the first stroke."});
   BlinkingArrow({4, 33}, "<\xC4\xC4-", 4000);
-  Paragraph({15, 18},
-            {"With NumLock on, the numeric keypad moves the pointer to",
-             "the direction you want your ball to take."});
+  // The heading goes with the text it heads, both before the pause.
+  Paragraph(15, {"With NumLock on, the numeric keypad moves the pointer to the direction",
+                 "you want your ball to take."});
   Heading("Direction");
   Pause(3000);
   // The pointer turns round the ball: west on the pad, south-west, north-west, west again.
@@ -199,26 +191,20 @@ bool StartingPadPage() {
     Draw(pointer.cell, pointer.colour, ' ');
   }
   Draw(west.cell, west.colour, west.glyph);
-  Paragraph({16, 52},
-            {"When the pointer is set,",
-             "press the Space Bar: the strength bar starts to move from left to right",
-             "along the bottom of the screen. Press Space again to stop it. The longer",
-             "the bar, the harder the hit."});
-  Paragraph({20, 3}, {"Press Enter to find out about the obstacles on the course."});
+  Paragraph(17, {"When the pointer is set, press the Space Bar: the strength bar starts to",
+                 "move from left to right along the bottom of the screen. Press Space again",
+                 "to stop it. The longer the bar, the harder the hit."});
+  Paragraph(20, {"Press Enter to find out about the obstacles on the course."});
   return PageWait();
 }
 
 bool WallsPage() {
   ClearText();
   Heading("Walls/Angles");
-  Paragraph({13, 3},
-            {"The grey walls in the top left and bottom left corners are angled",
-             "walls. They are drawn in steps, but the ball treats them as smooth walls",
-             "at 45 degrees."});
-  Paragraph({16, 3}, {"The grey wall standing at the bottom right is a straight wall."});
-  Paragraph({18, 3},
-            {"Press Enter to see how the ball moves on these walls, starting with a",
-             "straight hit."});
+  Paragraph(13, {"The grey walls in the top left and bottom left corners are angled walls:",
+                 "drawn in steps, but to the ball they are smooth walls at 45 degrees."});
+  Paragraph(16, {"The grey wall standing at the bottom right is a straight wall."});
+  Paragraph(18, {"Press Enter to see how the ball moves on these walls: a straight hit."});
   if (!PageWait()) return false;
   // Off the pad to the west, down the angled wall, east to the straight wall and back.
   Draw({4, 30}, kPad, kBall);
@@ -231,9 +217,7 @@ bool WallsPage() {
   Run({7, 20}, {7, 18}, 25);
   Draw({7, 17}, kField, kBall);
   Pause(1000);
-  Paragraph({19, 20},
-            {"Press Enter again to see what these walls do with a ball",
-             "hit at an angle."});
+  Paragraph(19, {"Press Enter again to see what the walls do with a ball hit at an angle."});
   Draw({6, 15}, kField, '\\');
   if (!PageWait()) return false;
   // North-west into the top corner's wall and straight back.
@@ -241,7 +225,7 @@ bool WallsPage() {
                     Cell{5, 13}, Cell{6, 15}})
     BallStep(cell, 45);
   Draw({7, 17}, kField, kBall);
-  Prompt({20, 28}, "Press Enter and we will look at Tunnels!");
+  Prompt(20, "Press Enter and we will look at Tunnels!");
   return PageWait();
 }
 
@@ -256,16 +240,15 @@ bool TunnelsPage() {
   Draw({5, 31}, kField, kVertical);
   Draw({9, 31}, kTunnelIn, kTunnel);
   Draw({7, 9}, kSymbol, kTunnel);
-  const int col = Paragraph({13, 3}, {"The light green symbol is the Tunnel In."});
+  Paragraph(13, {"The light green symbol is the Tunnel In."});
   BlinkingArrow({9, 32}, "<\xC4\xC4", 4000);
-  Paragraph({13, col + 2}, {"The black symbol is the", "Tunnel Out."});
+  Paragraph(14, {"The black symbol is the Tunnel Out."});
   BlinkingArrow({7, 10}, "<\xC4\xC4", 3500);
-  Paragraph({14, 23},
-            {"A ball that rolls over the Tunnel In goes down the",
-             "tunnel and comes out again at the Tunnel Out. There it keeps on rolling in",
-             "the direction it had when it went in."});
-  Paragraph({18, 3}, {"In going south, out going south: it is as simple as that."});
-  Prompt({19, 39}, "Press Enter for a demonstration ");
+  Paragraph(15, {"A ball that rolls over the Tunnel In goes down the tunnel and comes out",
+                 "again at the Tunnel Out. There it keeps on rolling in the direction it had",
+                 "when it went in."});
+  Paragraph(18, {"In going south, out going south: it is as simple as that."});
+  Prompt(19, "Press Enter for a demonstration ");
   if (!PageWait()) return false;
   Run({4, 31}, {8, 31}, 45);
   BallStep({9, 31}, 45, kTunnelIn, kTunnel);
@@ -273,7 +256,7 @@ bool TunnelsPage() {
   BallStep({7, 9}, 45, kSymbol, kTunnel);
   Run({8, 9}, {8, 11}, 45);
   Draw({8, 12}, kField, kBall);
-  Prompt({19, 39}, "Press Enter for Water and Sand  ");
+  Prompt(19, "Press Enter for Water and Sand  ");
   return PageWait();
 }
 
@@ -287,13 +270,11 @@ bool WaterSandPage() {
   Draw({8, 9}, kWater, "\xDF\xDF\xDF\xDF");
   Draw({5, 26}, kSand, "\xDB\xDB\xDB\xDB\xDF\xDF\xDF");
   Draw({6, 25}, kSand, "\xDC\xDB\xDB\xDB\xDB\xDF\xDF\xDF");
-  Paragraph({13, 3}, {"Blue is water and brown is sand."});
-  Paragraph({14, 3},
-            {"A ball that rolls into the water is dropped back on the spot where it",
-             "went in, and you take a penalty of one stroke. The game beeps to tell you",
-             "so, and the penalty is also written in a message on the top line of the",
-             "hole."});
-  Prompt({19, 39}, "Press Enter for Water demonstration");
+  Paragraph(13, {"Blue is water and brown is sand."});
+  Paragraph(14, {"A ball that rolls into the water is dropped back on the spot where it",
+                 "went in, and you take a penalty of one stroke. The game beeps to tell you",
+                 "so and writes the penalty in a message on the top line of the hole."});
+  Prompt(19, "Press Enter for Water demonstration");
   if (!PageWait()) return false;
   Run({3, 29}, {3, 9}, 25);
   Run({4, 8}, {5, 8}, 25);
@@ -304,18 +285,16 @@ bool WaterSandPage() {
   Draw({5, 8}, kField, kBall);
   Pause(1000);
   Draw({5, 9}, kField, kHorizontal);
-  Paragraph({17, 9}, {"Now let us see how the ball reacts to sand."});
-  Prompt({19, 39}, "Press Enter for Sand demonstration ");
+  Paragraph(17, {"Now let us see how the ball reacts to sand."});
+  Prompt(19, "Press Enter for Sand demonstration ");
   if (!PageWait()) return false;
   Run({5, 8}, {5, 25}, 25);
   Draw({5, 26}, kBallInSand, kBall);
-  const int col = Paragraph(
-      {18, 3}, {"Sand stops the ball almost at once; how soon depends on the ball's",
-                "speed. A ball lying in the sand has to be hit rather hard to get it out",
-                "again."});
+  // Over the spent prompt; the next one gets the row below.
+  Paragraph(18, {"Sand stops the ball almost at once, how soon depends on its speed. A",
+                 "ball lying in the sand has to be hit rather hard to get it out again."});
   Pause(500);
-  Write({20, col}, {{kTextColour, "        "}, {kMarkerColour, kPromptMarker},
-                    {kTextColour, "Press Enter for Hills"}});
+  Prompt(20, "Press Enter for Hills");
   return PageWait();
 }
 
@@ -329,18 +308,16 @@ bool HillsPage() {
   Draw({6, 10}, kSymbol, "\x1F\x1F\x1F  \x11\x11");
   Draw({5, 31}, kField, kBall);
   Draw({5, 30}, kField, kHorizontal);
-  Paragraph({13, 3},
-            {"The arrows are hills. The hills in the picture slope to the left, to the",
-             "right and down; the arrow always points downhill."});
+  Paragraph(13, {"The arrows are hills. The hills in the picture slope to the left, to the",
+                 "right and down; the arrow always points downhill."});
   Write({15, 5}, {{kSymbol, "\x10"}, {kTextColour, "=DownHill Right   "},
                   {kSymbol, "\x11"}, {kTextColour, "=DownHill Left   "},
                   {kSymbol, "\x1E"}, {kTextColour, "=DownHill Top   "},
                   {kSymbol, "\x1F"}, {kTextColour, "=DownHill Bottom"}});
-  Paragraph({16, 3},
-            {"Hills change the speed and the direction of a rolling ball. A slow ball",
-             "that crosses a hill pointing south (down) on its way east is pulled south,",
-             "down the slope; a fast ball rolls on and is not affected."});
-  Prompt({20, 44}, "Press Enter for Demonstration ");
+  Paragraph(16, {"Hills change the speed and the direction of a rolling ball. A slow ball",
+                 "that crosses a hill pointing south (down) on its way east is pulled south,",
+                 "down the slope; a fast ball rolls on and is not affected."});
+  Prompt(20, "Press Enter for Demonstration ");
   if (!PageWait()) return false;
   // West over two left-pointing cells, then the down slope takes the ball south.
   Run({5, 31}, {5, 16}, 25);
@@ -351,7 +328,7 @@ bool HillsPage() {
   BallStep({5, 10}, 65, kSymbol, kDownArrow);
   BallStep({6, 10}, 65, kSymbol, kDownArrow);
   Draw({7, 10}, kField, kBall);
-  Prompt({20, 44}, "Press Enter for Hole          ");
+  Prompt(20, "Press Enter for Hole          ");
   return PageWait();
 }
 
@@ -363,12 +340,10 @@ bool HolePage() {
   Draw({4, 28}, kSymbol, kCup);
   for (int row = 3; row <= 5; ++row) Draw({row, 32}, kGrey, '\xDB');
   Heading("Hole");
-  Paragraph({13, 3}, {"The O on the right is the cup: the goal on every hole."});
+  Paragraph(13, {"The O on the right is the cup: the goal on every hole."});
   BlinkingArrow({4, 25}, "\xC4\xC4>", 3000);
-  Paragraph({13, 65},
-            {"But a ball",
-             "hit too hard jumps right over the cup and rolls on. Press Enter for an",
-             "example."});
+  Paragraph(14, {"But a ball hit too hard jumps right over the cup and rolls on. Press",
+                 "Enter for an example."});
   if (!PageWait()) return false;
   // Over the cup into the wall, back, and down.
   Run({4, 7}, {4, 27}, 25);
@@ -382,13 +357,11 @@ bool HolePage() {
   Draw({4, 28}, kGrey, kBall);
   Pause(60);
   Draw({4, 28}, kSymbol, kCup);
-  Paragraph({15, 53},
-            {"The ball was too fast:",
-             "it jumped the cup, bounced off the wall and came back: a hole in one!"});
-  Paragraph({17, 3},
-            {"The ball has to roll right over the cup to drop in. It never drops from",
-             "the block next to the cup, nor from the cup's edge."});
-  Prompt({20, 45}, "Press Enter for Hints/Tips    ");
+  Paragraph(16, {"The ball was too fast: it jumped the cup, bounced off the wall and came",
+                 "back: a hole in one!"});
+  Paragraph(18, {"The ball has to roll right over the cup to drop in. It never drops from",
+                 "the block next to the cup, nor from the cup's edge."});
+  Prompt(20, "Press Enter for Hints/Tips    ");
   return PageWait();
 }
 
@@ -425,37 +398,32 @@ bool HintsPage() {
   ClearPicture();
   ClearText();
   Heading("Hints/Tips");
-  Paragraph({13, 3}, {"The swing on the ball is controlled with the strength bar."});
+  Paragraph(13, {"The swing on the ball is controlled with the strength bar."});
   DrawStrengthBar();
-  Paragraph({14, 3}, {"One press of the Space Bar starts the bar."});
+  Paragraph(14, {"One press of the Space Bar starts the bar."});
   Pause(6500);
   for (int col = 4; col <= 24; ++col) {
     Draw({20, col}, kBarInside, kBarCell);
     Pause(40);
   }
-  Paragraph({14, 59},
-            {"A second press",
-             "stops it. This hit, at almost half strength, would roll the ball about",
-             "twice the length of the hole if there were no obstacles in its way."});
-  Prompt({18, 54}, "Press Enter for More");
+  Paragraph(15, {"A second press stops it. This hit, at almost half strength, would roll",
+                 "the ball about twice the length of the hole if nothing stood in its way."});
+  Prompt(18, "Press Enter for More");
   return PageWait();
 }
 
 bool MoreHintsPage() {
   ClearText(kLastPageTextRow);
-  Paragraph({13, 3},
-            {"Look out for blocks that are half water and half green, or half sand and",
-             "half green, like these:"});
+  Paragraph(13, {"Look out for blocks that are half water and half green, or half sand and",
+                 "half green, like these:"});
   Write({14, 27}, {{kWater, " \xDC\xDF "}, {kTextColour, " water   "},
                    {kSand, " \xDC\xDF "}, {kTextColour, " sand"}});
-  Paragraph({15, 3},
-            {"The ball jumps such blocks, because the obstacle does not fill the whole",
-             "block; so the ball may seem to roll right through them."});
-  Paragraph({18, 3},
-            {"Choose a direction for the ball before every hit. If you do not, the",
-             "stroke counts without the ball moving, or the ball rolls off in the",
-             "direction of the previous roll.",
-             "So always select a direction before hitting Space Bar.  Have Fun!"});
+  Paragraph(15, {"The ball jumps such blocks, because the obstacle does not fill the whole",
+                 "block; so the ball may seem to roll right through them."});
+  Paragraph(18, {"Choose a direction for the ball before every hit. If you do not, the",
+                 "stroke counts without the ball moving, or the ball rolls off in the",
+                 "direction of the previous roll.",
+                 "So always select a direction before hitting Space Bar.  Have Fun!"});
   return PageWait();
 }
 

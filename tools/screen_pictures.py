@@ -463,11 +463,13 @@ def board_screen():
 
 # ---------------------------------------------------------------- instructions
 
-INTRODUCTION = [  # rows 13-20 of the text box from column 3; "►" opens a paragraph
+# Rows 13-20 of the text box from column 3 to 76, as the pages write theirs: "►" opens each
+# paragraph at the left column.
+INTRODUCTION = [
     (13, "► Welcome to Tevoran! The picture above is a cut-away section of a hole,"),
     (14, "the green on which the demonstrations of this guide are played."),
-    (16, "► Each press of Enter steps through one element of a hole: what it is, and"),
-    (17, "what it does to your ball."),
+    (16, "► Each press of Enter steps through one element of a hole: what it is,"),
+    (17, "and what it does to your ball."),
     (18, "► Press Q at any time to stop the instructions and return to the game."),
     (20, "► We recommend going through all the examples once. Then enjoy the game!"),
 ]
@@ -497,6 +499,7 @@ def instruction_screen():
     # The text box with the introduction and, on its bottom border, the keys of the tour.
     c.box(1, 12, 78, 22, BLACK, CYAN, fill=" ")
     for row, text in INTRODUCTION:
+        assert len(text) <= 74, f"introduction past column 76 on row {row}"
         for i, ch in enumerate(text):
             c.put(3 + i, row, ch, WHITE if ch == "►" else BLACK, CYAN)
     col = 54

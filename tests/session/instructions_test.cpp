@@ -36,52 +36,85 @@ constexpr int64_t kWholeTour = kPage1 + kStraightRun + kAngledRun + kTunnelArrow
                                kStrengthBar;
 static_assert(kWholeTour == 41165);
 
+// The text box's left column, where every paragraph starts with its marker.
+constexpr int kTextLeftCol = 3;
+
 struct Prompt {
-  int row = 0, col = 0;  // of the marker; the prompt follows it
+  int row = 0;  // of the marker, at the left column; the prompt follows it
   std::string text;
 };
 
+// The rows a paragraph of the text box may take: it starts on `first` or below and ends on
+// `last` or above.
+struct RowsAllowed {
+  int first, last;
+};
+using Paragraphs = std::vector<RowsAllowed>;
+
 // Each wait of the tour in order: the heading over the title box, the pauses of the tour so far,
-// the prompt the page ends with (when the Part quotes one).
+// the prompt the page ends with (when the page quotes one), and the rows allowed to each
+// paragraph on the text box then, top to bottom.
 struct TourWait {
   const char* heading;
   int64_t pausedMs;
   Prompt prompt;
+  Paragraphs paragraphs;
 };
 
 const std::vector<TourWait>& Tour() {
+  // The paragraphs of each page as its steps add them: the rows each step's text is given.
+  const RowsAllowed intro{13, 20};
+  const Paragraphs walls{{13, 19}, {13, 19}, {13, 19}};
+  const Paragraphs tunnels{{13, 13}, {13, 14}, {14, 18}, {14, 18}, {19, 19}};
+  const Paragraphs water{{13, 17}, {13, 17}};
+  const Paragraphs hills{{13, 15}, {16, 20}, {20, 20}};
+  const Paragraphs cup{{13, 13}, {13, 15}};
+  auto plus = [](Paragraphs paragraphs, const Paragraphs& more) {
+    paragraphs.insert(paragraphs.end(), more.begin(), more.end());
+    return paragraphs;
+  };
   static const std::vector<TourWait> waits = {
-      {"Main Menu   ", 0, {}},
-      {"Direction   ", kPage1, {}},
-      {"Walls/Angles", kPage1, {}},
-      {"Walls/Angles", kPage1 + kStraightRun, {}},
+      {"Main Menu   ", 0, {}, {intro, intro, intro, intro}},
+      {"Direction   ", kPage1, {}, {{13, 15}, {15, 16}, {16, 20}, {16, 20}}},
+      {"Walls/Angles", kPage1, {}, walls},
+      {"Walls/Angles", kPage1 + kStraightRun, {}, plus(walls, {{19, 20}})},
       {"Walls/Angles", kPage1 + kStraightRun + kAngledRun,
-       {20, 28, "Press Enter and we will look at Tunnels!"}},
+       {20, "Press Enter and we will look at Tunnels!"}, plus(walls, {{19, 20}, {20, 20}})},
       {"Tunnels     ", kPage1 + kStraightRun + kAngledRun + kTunnelArrows,
-       {19, 39, "Press Enter for a demonstration "}},
+       {19, "Press Enter for a demonstration "}, tunnels},
       {"Tunnels     ", kPage1 + kStraightRun + kAngledRun + kTunnelArrows + kTunnelRun,
-       {19, 39, "Press Enter for Water and Sand  "}},
+       {19, "Press Enter for Water and Sand  "}, tunnels},
       {"Water/Sand  ", kPage1 + kStraightRun + kAngledRun + kTunnelArrows + kTunnelRun,
-       {19, 39, "Press Enter for Water demonstration"}},
+       {19, "Press Enter for Water demonstration"}, plus(water, {{19, 19}})},
       {"Water/Sand  ",
        kPage1 + kStraightRun + kAngledRun + kTunnelArrows + kTunnelRun + kWaterRun,
-       {19, 39, "Press Enter for Sand demonstration "}},
+       {19, "Press Enter for Sand demonstration "}, plus(water, {{17, 17}, {19, 19}})},
       {"Water/Sand  ",
        kPage1 + kStraightRun + kAngledRun + kTunnelArrows + kTunnelRun + kWaterRun + kSandRun,
-       {}},
+       {20, "Press Enter for Hills"}, plus(water, {{17, 17}, {18, 20}, {20, 20}})},
       {"Hills       ",
        kPage1 + kStraightRun + kAngledRun + kTunnelArrows + kTunnelRun + kWaterRun + kSandRun,
-       {20, 44, "Press Enter for Demonstration "}},
+       {20, "Press Enter for Demonstration "}, hills},
       {"Hills       ", kWholeTour - kCupArrow - kCupRun - kStrengthBar,
-       {20, 44, "Press Enter for Hole          "}},
-      {"Hole        ", kWholeTour - kCupRun - kStrengthBar, {}},
-      {"Hole        ", kWholeTour - kStrengthBar, {20, 45, "Press Enter for Hints/Tips    "}},
-      {"Hints/Tips  ", kWholeTour, {18, 54, "Press Enter for More"}},
-      {"Hints/Tips  ", kWholeTour, {}},
+       {20, "Press Enter for Hole          "}, hills},
+      {"Hole        ", kWholeTour - kCupRun - kStrengthBar, {}, cup},
+      {"Hole        ", kWholeTour - kStrengthBar, {20, "Press Enter for Hints/Tips    "},
+       plus(cup, {{15, 19}, {15, 19}, {20, 20}})},
+      {"Hints/Tips  ", kWholeTour, {18, "Press Enter for More"},
+       {{13, 13}, {14, 14}, {14, 16}, {18, 18}}},
+      {"Hints/Tips  ", kWholeTour, {}, {{13, 21}, {13, 21}, {13, 21}}},
   };
   return waits;
 }
 constexpr int kTourWaits = 16;
+
+// The waits whose page clears the text box before it writes; each other wait follows one of the
+// same page.
+bool OpensAPage(int wait) {
+  for (int first : {0, 1, 2, 5, 7, 10, 12, 14, 15})
+    if (wait == first) return true;
+  return false;
+}
 
 // Keys no wait of the tour takes: letters, digits, space, Escape, LF, DEL, a lone NUL and local
 // two-byte keys (cursor up, Alt-C, F1) whose second bytes are no Enter or "Q" either.
@@ -117,13 +150,73 @@ void ExpectFramesWhole(const AnsiScreen& screen, const std::string& where) {
   EXPECT_EQ(screen.Text(10, 49, 13), "Instructions:") << where;
 }
 
+bool IsMarker(const AnsiScreen& screen, int row, int col) {
+  return screen.At(col, row).glyph == kMarker && screen.Background(col, row) == kCyan;
+}
+
+// Text is what stands on the text box's cyan (the strength bar's grey is a picture).
+bool HasText(const AnsiScreen& screen, int row) {
+  for (int col = 2; col <= 77; ++col)
+    if (screen.Background(col, row) == kCyan && screen.At(col, row).glyph != ' ') return true;
+  return false;
+}
+
 // Every marker in the text box is bright white on cyan, and none blinks.
 void ExpectMarkersPlain(const AnsiScreen& screen, const std::string& where) {
   for (int row = 13; row <= 21; ++row)
     for (int col = 2; col <= 77; ++col)
-      if (screen.At(col, row).glyph == kMarker && screen.Background(col, row) == kCyan) {
+      if (IsMarker(screen, row, col)) {
         EXPECT_EQ(screen.At(col, row).attribute, 0x3F) << where << " at " << row << ";" << col;
       }
+}
+
+// The text box read as paragraphs: each marker stands first on its row, at the left column; a
+// paragraph is its marker's row and the text rows right below it up to a blank row or the next
+// marker; no text stands outside a paragraph; and each paragraph keeps to its rows.
+void ExpectParagraphsInTheirRows(const AnsiScreen& screen, const Paragraphs& allowed,
+                                 const std::string& where) {
+  struct Found {
+    int first, last;
+  };
+  std::vector<Found> found;
+  bool open = false;
+  for (int row = 13; row <= 21; ++row) {
+    int marker = 0;
+    for (int col = 77; col >= 2; --col)
+      if (IsMarker(screen, row, col)) marker = col;
+    const bool text = HasText(screen, row);
+    if (marker != 0) {
+      EXPECT_EQ(marker, kTextLeftCol) << where << ", row " << row << ": " << screen.Text(row);
+      for (int col = marker + 1; col <= 77; ++col)
+        EXPECT_FALSE(IsMarker(screen, row, col))
+            << where << ", row " << row << ": a second paragraph in the row: "
+            << screen.Text(row);
+      found.push_back({row, row});
+    } else if (text) {
+      EXPECT_TRUE(open) << where << ", row " << row << ": text outside a paragraph: "
+                        << screen.Text(row);
+      if (open) found.back().last = row;
+    }
+    open = text;
+  }
+  ASSERT_EQ(found.size(), allowed.size()) << where;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    EXPECT_GE(found[i].first, allowed[i].first) << where << ", paragraph " << i;
+    EXPECT_LE(found[i].last, allowed[i].last) << where << ", paragraph " << i;
+  }
+}
+
+// Later texts of a page leave its earlier ones whole: every row of text of the earlier look is
+// there still, but for a prompt (the marker right against its text), spent once answered.
+void ExpectEarlierTextsKept(const AnsiScreen& before, const AnsiScreen& now,
+                            const std::string& where) {
+  for (int row = 13; row <= 21; ++row) {
+    const bool prompt = IsMarker(before, row, kTextLeftCol) &&
+                        before.At(kTextLeftCol + 1, row).glyph != ' ';
+    if (HasText(before, row) && !prompt) {
+      EXPECT_EQ(now.Text(row), before.Text(row)) << where << ", row " << row;
+    }
+  }
 }
 
 class Instructions : public ::testing::Test {
@@ -140,25 +233,41 @@ class Instructions : public ::testing::Test {
 };
 
 // At every wait: the heading, covering the one before; the pauses so far; the page's prompt; the
-// frames and the status bar. Keys other than Enter and "Q" change nothing, and the last Enter
-// clears the screen for the main menu.
+// paragraphs, each on rows of its own; the frames and the status bar. At every wait and pause,
+// the page's earlier texts are whole. Keys other than Enter and "Q" change nothing, and the last
+// Enter clears the screen for the main menu.
 TEST_F(Instructions, AFullTourPausesAsScriptedAndIgnoresOtherKeys) {
   int64_t startMs = -1;
+  bool inTheTour = false;
+  AnsiScreen lastLook;
+  bool samePage = false;  // the last look was at the page now running
+  auto look = [&](const std::string& where) {
+    if (samePage) ExpectEarlierTextsKept(lastLook, door.Screen(), where);
+    lastLook = door.Screen();
+    samePage = true;
+  };
+  door.Platform().OnPause = [&](int) {
+    if (inTheTour) look("pause at " + std::to_string(door.Platform().PausedMs() - startMs));
+  };
   door.Keys("I");
   for (int i = 0; i < kTourWaits; ++i) {
     const std::string where = "wait " + std::to_string(i);
     door.AtWait([&, i, where] {
       const TourWait& wait = Tour()[i];
       if (i == 0) startMs = door.Platform().PausedMs();
+      look(where);
+      inTheTour = i + 1 < kTourWaits;
+      samePage = inTheTour && !OpensAPage(i + 1);
       EXPECT_EQ(door.Text(10, 64, 12), wait.heading) << where;
       EXPECT_EQ(door.Platform().PausedMs() - startMs, wait.pausedMs) << where;
       if (wait.prompt.row != 0) {
-        EXPECT_EQ(door.Text(wait.prompt.row, wait.prompt.col, 1 + wait.prompt.text.size()),
+        EXPECT_EQ(door.Text(wait.prompt.row, kTextLeftCol, 1 + wait.prompt.text.size()),
                   kMarker + wait.prompt.text)
             << where;
       }
       ExpectFramesWhole(door.Screen(), where);
       ExpectMarkersPlain(door.Screen(), where);
+      ExpectParagraphsInTheirRows(door.Screen(), wait.paragraphs, where);
       EXPECT_EQ(door.Text(24, 4, 14), "Current Player") << where;
       EXPECT_FALSE(InPlay) << where;
       Sent();
@@ -372,13 +481,10 @@ TEST_F(Instructions, TheDemonstrationsLeaveTheirCells) {
        [](const AnsiScreen& s) {
          ExpectCell(s, 5, 26, 'o', kBrightWhite, kBrown, "the ball in the sand");
          EXPECT_EQ(s.Text(5, 8, 18), std::string(18, ' '));
-         // Eight blanks after the text, the marker and the prompt.
-         const std::string row = s.Text(20, 3, 75);
-         const std::string prompt = std::string(8, ' ') + kMarker + "Press Enter for Hills";
-         const std::size_t at = row.find(prompt);
-         ASSERT_NE(at, std::string::npos);
-         EXPECT_NE(row[at - 1], ' ');
-         EXPECT_EQ(row.find_last_not_of(' ') + 1, at + prompt.size());
+         // The text on sand ends on row 19, over the spent prompt, with nothing of it left after.
+         std::string row = s.Text(19, 3, 75);
+         row.erase(row.find_last_not_of(' ') + 1);
+         EXPECT_TRUE(row.ends_with('.')) << row;
        }},
       {10,
        [](const AnsiScreen& s) {
@@ -454,11 +560,44 @@ TEST_F(Instructions, TheDemonstrationsLeaveTheirCells) {
   EXPECT_EQ(ran, checks.size());
 }
 
+// On the starting pad's page the heading turns to "Direction" with the text on aiming it heads:
+// at every pause of the page, the one is up exactly when the other is.
+TEST_F(Instructions, TheDirectionHeadingChangesWithItsText) {
+  bool onThePage = false;
+  std::vector<std::string> seen;  // the heading at each pause, and whether the text is up
+  door.Platform().OnPause = [&](int) {
+    if (!onThePage) return;
+    bool aimingText = false;
+    for (int row = 13; row <= 20; ++row)
+      aimingText = aimingText || door.Text(row).find("NumLock") != std::string::npos;
+    seen.push_back(door.Text(10, 64, 12) + (aimingText ? " with the text" : ""));
+  };
+  door.Keys("I").AtWait([&] { onThePage = true; }).Keys(kEnter).AtWait([&] {
+    onThePage = false;
+  });
+  EXPECT_FALSE(door.Run().ended);
+  const std::string direction = "Direction    with the text";
+  // The arrow by the pad, the pause after the heading, the pointer's three turns.
+  EXPECT_EQ(seen, (std::vector<std::string>{"Starting Pad", direction, direction, direction,
+                                            direction}));
+}
+
 // A snapshot of the screen in the middle of a demonstration's pauses.
-TEST_F(Instructions, TheBlinkingArrowsAndTheSplashHold) {
+TEST_F(Instructions, TheArrowsTheSplashAndTheDropHold) {
   int seen = 0;
+  int cupPauses = 0;
   door.Platform().OnPause = [&](int ms) {
     const AnsiScreen& s = door.Screen();
+    if (ms == 60) {  // the ball back from the wall by the cup, then dropping into it
+      ++cupPauses;
+      if (cupPauses == 1) {
+        ExpectCell(s, 4, 29, 'o', kBrightWhite, kGreen, "the ball beside the cup");
+        ExpectCell(s, 4, 28, 'O', kBlack, kGreen, "the cup");
+      } else {
+        ExpectCell(s, 4, 28, 'o', kGrey, kGreen, "the ball dropping, grey, over the cup");
+        ExpectCell(s, 4, 29, ' ', kBrightWhite, kGreen, "the cell it left");
+      }
+    }
     if (ms == 3500) {  // the arrow at the tunnel out
       ++seen;
       EXPECT_EQ(s.Text(7, 10, 3), "<\xC4\xC4");
@@ -485,6 +624,7 @@ TEST_F(Instructions, TheBlinkingArrowsAndTheSplashHold) {
   door.AtWait([] {});
   EXPECT_FALSE(door.Run().ended);
   EXPECT_EQ(seen, 3);
+  EXPECT_EQ(cupPauses, 2);
 }
 
 // A remote caller sees what the sysop sees above the status bar, bells included.
