@@ -16,6 +16,7 @@ endif()
 add_test(NAME Fuzz.Build
          COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DBUILD=${fuzz_build}
                  -DCXX=${TEVORAN_FUZZ_CXX} -DGENERATOR=${CMAKE_GENERATOR}
+                 -DWARNINGS_AS_ERRORS=${CMAKE_COMPILE_WARNING_AS_ERROR}
                  -P ${CMAKE_SOURCE_DIR}/fuzz/build_fuzzers.cmake)
 set_tests_properties(Fuzz.Build PROPERTIES LABELS fuzz FIXTURES_SETUP fuzzers TIMEOUT 1200)
 

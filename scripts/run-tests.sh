@@ -1,4 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test.
+# Builds everything and runs every test; then builds the tree again with clang, into
+# build/clang, and runs its tests there too, all but the fuzz targets' (label fuzz), which the
+# first tree's tests already build with clang and run.
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 ctest --test-dir build --output-on-failure -j2 "$@"
+cmake -S . -B build/clang -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_COMPILE_WARNING_AS_ERROR="${TEVORAN_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
+cmake --build build/clang
+ctest --test-dir build/clang --output-on-failure -j2 -LE fuzz "$@"

@@ -3,8 +3,10 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-# clang and its fuzzer runtime build the fuzz targets (fuzz/), which CTest runs briefly.
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev tmux python3 clang libclang-rt-14-dev faketime)
+# clang builds the tree a second time (run-tests.sh); with its fuzzer runtime it builds the fuzz
+# targets (fuzz/), which CTest runs briefly. faketime starts the door at a chosen time of day.
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev tmux python3 clang libclang-rt-14-dev
+          faketime)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
@@ -20,5 +22,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# With TEVORAN_WARNINGS_AS_ERRORS=ON (as CI runs) a compiler warning fails the build.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_COMPILE_WARNING_AS_ERROR="${TEVORAN_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
 cmake --build build

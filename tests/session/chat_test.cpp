@@ -154,6 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
         Typing{"CallerClearScreenDropped", true, "a\x1B[2Jb", "ab", {55, 12}},
         Typing{"CallerCursorKeysDropped", true, "a\x1B[Ab\x1B[1;5Dc\x1BOPd", "abcd", {57, 12}},
         Typing{"CallerLoneEscapeDropped", true, "a\x1B" "b", "ab", {55, 12}},
+        // A terminal's answer to a mode request, and a sequence with a space: intermediate bytes
+        // keep the sequence going to its final byte.
+        Typing{"CallerSequencesWithIntermediatesDropped", true, "a\x1B[?1;2$yb\x1B[2 qc", "abc",
+               {56, 12}},
         Typing{"CallerLineFeedTabAndNulDropped", true, "a\nb\tc" + kNul + "d", "abcd", {57, 12}},
         Typing{"SysopEscapeTabAndLineFeedDropped", false, "a\x1B" "b\tc\nd", "abcd", {57, 12}},
         Typing{"SysopAltCNotEchoed", false, "a" + kAltC + "b", "ab", {55, 12}},
@@ -240,6 +244,20 @@ TEST_F(Chat, TheTextAreaIsClearedWhenItIsFull) {
     ExpectCleared();
     EXPECT_EQ(CursorOf(door.Screen()), (Cursor{kFirstCol, 12}));
     EXPECT_EQ(door.Text(23), row23);
+    ExpectScreensAgree();
+  });
+  EXPECT_FALSE(door.Run().ended);
+}
+
+// A backspace over the first character of a line notes its row as a line end does: on row 21
+// the row then fills up and the text area is cleared instead of wrapping on to row 22.
+TEST_F(Chat, ABackspaceBackToColumn53NotesTheRow) {
+  door.Keys(kAltC).Keys(std::string(9, '\r')).Caller("a\b").AtWait([&] {
+    EXPECT_EQ(CursorOf(door.Screen()), (Cursor{kFirstCol, 21}));
+  });
+  door.Keys(std::string(25, 'k')).AtWait([&] {
+    ExpectCleared();
+    EXPECT_EQ(CursorOf(door.Screen()), (Cursor{kFirstCol, 12}));
     ExpectScreensAgree();
   });
   EXPECT_FALSE(door.Run().ended);

@@ -60,7 +60,7 @@ class HoleDrawing : public ::testing::Test {
   // Checks, at the next wait, that the cursor stands at (col, row).
   HoleDrawing& CursorAt(int col, int row) {
     session.AtWait([this, col, row] {
-      EXPECT_EQ(CellPosition(session.Screen().CursorCol(), session.Screen().CursorRow()),
+      EXPECT_EQ((CellPosition{session.Screen().CursorCol(), session.Screen().CursorRow()}),
                 (CellPosition{col, row}));
     });
     return *this;
