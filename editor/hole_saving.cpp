@@ -1,6 +1,7 @@
 #include "editor/hole_saving.h"
 
 #include "course/hole_file.h"
+#include "editor/course_check.h"
 #include "editor/course_menu.h"
 #include "editor/editor_keys.h"
 #include "platform/platform.h"
@@ -113,6 +114,7 @@ void SaveHole() {
       continue;
     }
     CreateRecordFile();
+    WarnIfCallersCannotChoose();
     return;
   }
 }

@@ -160,6 +160,7 @@ class HoleSavingRefusal : public testing::TestWithParam<RefusalCase> {};
 // good answers come.
 TEST_P(HoleSavingRefusal, MessageThenTheQuestionsAgain) {
   EditorSession editor;
+  editor.WriteFile("course1.001", GrassHole("Meadow:1:1:3"));  // course 2 follows without a gap
   std::vector<std::string> holds;
   RecordHolds(editor, holds);
   NewHole(editor, "2").Keys("Y");
