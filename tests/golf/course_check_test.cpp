@@ -178,9 +178,9 @@ TEST(CourseSearch, SearchesTheHoleInHoleMapAndLeavesTheGameAsItWas) {
 }
 
 // A row of uphill slope from (2, 10) to the cup at its top, (49, 10), walled above and below:
-// a ball climbing it is pulled back unless it has enough left, and from any cell at its foot
-// only the full bar (48 cells, energy 192) gets it into the cup. A shorter bar needs a stroke up
-// the foot first.
+// a ball climbing it is pulled back unless it has enough left. From the foot only the full bar
+// (48 cells, energy 192) gets it into the cup in one stroke; without the full bar it takes a
+// short stroke up the foot first, and 2 strokes.
 TEST(CourseSearch, HoleInOneThatOnlyTheFullBarMakes) {
   DoorSession door;
   const std::string ramp = std::string(47, '<') + "O";
