@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <string>
@@ -11,19 +12,40 @@
 
 #include "course/hole_file.h"
 #include "editor/course_menu.h"
+#include "editor/editor_keys.h"
 #include "golf/course_search.h"
 #include "platform/linux_platform.h"
 #include "platform/platform.h"
+#include "platform/text_file.h"
 
 namespace {
 
 constexpr int kHoles = 9;
+constexpr int kLastOneKeyCourse = 9;  // the door's course question takes a single digit
 
 enum ExitCode { kAllPlayable = 0, kFaultsFound = 1, kBadCourseNumber = 2 };
 
-std::string CellsText(const std::vector<CellPosition>& cells) {
-  if (cells.empty()) return "none";
-  return "(" + std::to_string(cells.size()) + ") " + CellListText(cells);
+constexpr std::string_view kCellsNote = "Cells are (column, row) as on the editor's screen.";
+
+// A kind of fault a hole's line lists cells for, with what usually mends it.
+struct FaultKind {
+  std::string_view label;
+  std::string_view mend;
+};
+constexpr FaultKind kWallRest{"rests inside a wall",
+                              "a half wall at the corner or a two-row-thick wall"};
+constexpr FaultKind kDeadRest{"no way to the cup from", "an opening toward the cup"};
+
+// "rests inside a wall: 2 cells (9, 4) (3, 12) - usually mended by ...", the cells in reading
+// order (by row, then column), or "...: none".
+std::string FaultText(const FaultKind& kind, std::vector<CellPosition> cells) {
+  std::string text = std::string(kind.label) + ": ";
+  if (cells.empty()) return text + "none";
+  std::sort(cells.begin(), cells.end(), [](CellPosition a, CellPosition b) {
+    return a.row != b.row ? a.row < b.row : a.col < b.col;
+  });
+  return text + std::to_string(cells.size()) + (cells.size() == 1 ? " cell " : " cells ") +
+         CellListText(cells) + " - usually mended by " + std::string(kind.mend);
 }
 
 // The par as the header gives it, safe to print: a damaged file's control bytes become "?".
@@ -37,6 +59,7 @@ std::string ParShown(std::string_view parText) {
 struct HoleCheck {
   std::string line;  // without its line end
   bool fine = false;
+  bool listsCells = false;
 };
 
 HoleCheck CheckHole(const std::string& courseNumber, int hole) {
@@ -50,14 +73,16 @@ HoleCheck CheckHole(const std::string& courseNumber, int hole) {
   check.line = "Hole " + digit + ", par " + ParShown(search.ParText) + ": " +
                (search.CupReached() ? "fewest strokes " + std::to_string(search.FewestStrokes())
                                     : std::string("the cup cannot be reached")) +
-               "; rests inside a wall: " + CellsText(search.WallRests) +
-               "; no way to the cup from: " + CellsText(search.DeadRests);
-  check.fine = search.CupReached() && search.WallRests.empty() && search.DeadRests.empty();
+               "; " + FaultText(kWallRest, search.WallRests) +
+               "; " + FaultText(kDeadRest, search.DeadRests);
+  check.listsCells = !search.WallRests.empty() || !search.DeadRests.empty();
+  check.fine = search.CupReached() && !check.listsCells;
   return check;
 }
 
 // The engine keeps the hole and the ball in globals, so the holes are searched side by side in
-// child processes, each sending back its verdict ('0' or '1') and its line through a pipe.
+// child processes, each sending back through a pipe its verdict ('0' or '1'), whether its line
+// lists cells ('c' or '-') and its line.
 struct HoleChild {
   pid_t pid = -1;
   int pipe = -1;
@@ -81,7 +106,8 @@ HoleChild StartHoleChild(const std::string& courseNumber, int hole) {
   if (pid == 0) {
     close(ends[0]);
     const HoleCheck check = CheckHole(courseNumber, hole);
-    const bool sent = WriteAll(ends[1], (check.fine ? "0" : "1") + check.line);
+    const bool sent = WriteAll(ends[1], std::string(check.fine ? "0" : "1") +
+                                            (check.listsCells ? "c" : "-") + check.line);
     _exit(sent ? 0 : 1);  // no exit chain: the parent's terminal and files stay its own
   }
   close(ends[1]);
@@ -105,9 +131,9 @@ HoleCheck FinishHoleChild(const HoleChild& child, int hole) {
   int status = 0;
   while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || reply.empty())
-    return HoleCheck{"Hole " + std::to_string(hole) + ": the search stopped before its end", false};
-  return HoleCheck{reply.substr(1), reply[0] == '0'};
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || reply.size() < 2)
+    return HoleCheck{"Hole " + std::to_string(hole) + ": the search stopped before its end"};
+  return HoleCheck{reply.substr(2), reply[0] == '0', reply[1] == 'c'};
 }
 
 std::vector<HoleCheck> CheckHoles(const std::string& courseNumber) {
@@ -138,10 +164,52 @@ int CheckCourse(const char* courseNumber, std::ostream& out, std::ostream& error
     errors << "Invalid Course Number. Must be 1 to 99!" << std::endl;
     return kBadCourseNumber;
   }
-  bool playable = true;
-  for (const HoleCheck& check : CheckHoles(number)) {
+  const std::vector<HoleCheck> checks = CheckHoles(number);
+  if (std::any_of(checks.begin(), checks.end(), [](const HoleCheck& c) { return c.listsCells; }))
+    out << kCellsNote << std::endl;
+  bool sound = true;
+  for (const HoleCheck& check : checks) {
     out << check.line << std::endl;
-    playable = playable && check.fine;
+    sound = sound && check.fine;
   }
-  return playable ? kAllPlayable : kFaultsFound;
+  if (!CallersCanChooseCourse(number)) {
+    out << CourseChoiceWarning(number) << std::endl;
+    sound = false;
+  }
+  return sound ? kAllPlayable : kFaultsFound;
+}
+
+bool CallersCanChooseCourse(std::string_view courseNumber) {
+  if (!IsEditorCourseNumber(courseNumber)) return false;
+  const int number = std::stoi(std::string(courseNumber));
+  if (number > kLastOneKeyCourse) return false;
+  for (int below = 1; below < number; ++below)
+    if (!FileExists(HoleFileName(std::to_string(below), "1"))) return false;
+  return true;
+}
+
+std::string CourseChoiceWarning(std::string_view courseNumber) {
+  return "Callers cannot choose course " + std::string(courseNumber) +
+         ": the door offers courses 1 to 9, numbered without a gap.";
+}
+
+void WarnIfCallersCannotChoose() {
+  constexpr int kRed = 4, kBlack = 0, kGrey = 7;
+  constexpr int kMessageCol = 3, kMessageRow = 22;
+  constexpr std::size_t kMessageWidth = 47;  // to the message box's right edge, column 49
+  constexpr int kMessageHoldMs = 2500;
+  if (CallersCanChooseCourse(CourseNumber)) return;
+  // Longer than the line: shown a line's worth of words at a time, each held and blanked.
+  const std::string warning = CourseChoiceWarning(CourseNumber);
+  std::string_view rest = warning;
+  while (!rest.empty()) {
+    std::size_t end = rest.size();
+    if (end > kMessageWidth) end = std::min(rest.rfind(' ', kMessageWidth), kMessageWidth);
+    std::string line(rest.substr(0, end));
+    line.resize(kMessageWidth, ' ');  // over whatever the questions left on the line
+    WriteText(kMessageCol, kMessageRow, kRed, kGrey, line);
+    Pause(kMessageHoldMs);
+    WriteText(kMessageCol, kMessageRow, kBlack, kGrey, std::string(kMessageWidth, ' '));
+    rest.remove_prefix(std::min(rest.size(), end + 1));
+  }
 }

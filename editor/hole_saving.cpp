@@ -7,6 +7,7 @@
 #include <string>
 
 #include "course/hole_file.h"
+#include "editor/course_check.h"
 #include "editor/course_menu.h"
 #include "editor/editor_keys.h"
 #include "platform/platform.h"
@@ -189,6 +190,7 @@ void SaveHole() {
     ShowCourseDetails();
     if (const int error = CreateRecordFile(); error != 0)
       ReportFailure("Saved, but no " + RecordFileName(CourseNumber) + ": " + ErrorText(error));
+    WarnIfCallersCannotChoose();
     return;
   }
 }

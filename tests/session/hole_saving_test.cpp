@@ -163,6 +163,7 @@ class HoleSavingRefusal : public testing::TestWithParam<RefusalCase> {};
 // good answers come.
 TEST_P(HoleSavingRefusal, MessageThenTheQuestionsAgain) {
   EditorSession editor;
+  editor.WriteFile("course1.001", GrassHole("Meadow:1:1:3"));  // course 2 follows without a gap
   std::vector<std::string> holds;
   RecordHolds(editor, holds);
   NewHole(editor, "2").Keys("Y");
@@ -481,6 +482,7 @@ TEST(HoleSaving, RecordFileTheDiskRefusesIsReportedAfterTheHole) {
   EditorSession editor;
   std::vector<Held> holds;
   RecordColouredHolds(editor, holds);
+  editor.WriteFile("course1.001", GrassHole("Meadow:1:1:3"));  // course 2 follows without a gap
   const std::string hole = GrassHole("Lakeside:2:4:3");
   SetDiskFault({ENOSPC, editor.Directory(), hole.size()});
   NewHole(editor, "2").Keys("Y");
