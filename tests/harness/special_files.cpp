@@ -5,6 +5,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <utility>
+
 bool MakeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
 
 bool MakeNullDevice(const std::string& path) {
@@ -15,6 +17,20 @@ NodeIdentity IdentityOf(const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return {};
   return {static_cast<mode_t>(info.st_mode & S_IFMT), info.st_rdev};
+}
+
+void PrintTo(const NodeIdentity& identity, std::ostream* out) {
+  static constexpr std::pair<mode_t, const char*> kTypeNames[] = {
+      {0, "nothing"},           {S_IFREG, "regular file"},
+      {S_IFIFO, "FIFO"},        {S_IFCHR, "character device"},
+      {S_IFBLK, "block device"}, {S_IFDIR, "directory"},
+      {S_IFSOCK, "socket"},     {S_IFLNK, "symbolic link"}};
+  const char* name = "other";
+  for (const auto& [type, typeName] : kTypeNames)
+    if (identity.type == type) name = typeName;
+  *out << name;
+  if (identity.type == S_IFCHR || identity.type == S_IFBLK)
+    *out << " " << major(identity.device) << "," << minor(identity.device);
 }
 
 FifoRescue::FifoRescue(std::vector<std::string> fifos, std::chrono::milliseconds limit)

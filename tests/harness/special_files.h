@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,7 @@ struct NodeIdentity {
   bool operator==(const NodeIdentity&) const = default;
 };
 NodeIdentity IdentityOf(const std::string& path);
+void PrintTo(const NodeIdentity& identity, std::ostream* out);
 
 // When still alive after `limit`, opens each FIFO at both ends for a moment, and again every
 // 20 ms: whoever is stuck opening one gets through (a reader then sees its end; a writer may
