@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/text_file.h"
 #include "tests/harness/editor_session.h"
+#include "tests/harness/special_files.h"
 
 namespace {
 
@@ -286,6 +289,55 @@ TEST(HoleSaving, HoleFileThatCannotBeWrittenIsReported) {
   EXPECT_EQ(holds[0], kNameMessage);
   EXPECT_EQ(FindFiles(editor.Directory(), ".*"), std::vector<std::string>{});
   EXPECT_FALSE(editor.HasFile("Course2.dat"));
+}
+
+// The hole file or the new course's record file linked onto a FIFO or a device: a device takes
+// the text as a file would, a FIFO is a file that cannot be written; neither is replaced.
+TEST(HoleSaving, ALinkOntoADeviceOrAFifoIsNeverReplaced) {
+  const struct {
+    const char* name;
+    const char* linked;
+    bool (*make)(const std::string& path);
+    bool holeSaved;
+  } cases[] = {
+      {"hole file onto a FIFO", "course2.004", MakeFifo, false},
+      {"hole file onto a /dev/null-like device", "course2.004", MakeNullDevice, true},
+      {"record file onto a FIFO", "Course2.dat", MakeFifo, true},
+      {"record file onto a /dev/null-like device", "Course2.dat", MakeNullDevice, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorSession editor;
+    const std::string node = editor.Directory() + "/node";
+    if (!c.make(node)) continue;  // mknod needs root
+    std::filesystem::create_symlink("node", editor.Directory() + "/" + c.linked);
+    const NodeIdentity before = IdentityOf(node);
+    std::vector<std::string> holds;
+    RecordHolds(editor, holds);
+    NewHole(editor, "2").Keys("Y");
+    Answer(editor, "Lakeside", "4", "3");
+    editor.Keys("Y");
+    bool continueSeen = false;
+    editor.AtWait([&] {
+      continueSeen = editor.MessageLine(2, kContinueLine.size()) == kContinueLine;
+    });
+    if (!c.holeSaved) {  // asked again: given up at the confirmation
+      Answer(editor, "x", "4", "3");
+      editor.Keys(kEsc);
+    }
+    editor.Keys("E");
+    EXPECT_TRUE(editor.Run().ended);
+    EXPECT_EQ(continueSeen, c.holeSaved);
+    EXPECT_EQ(holds, c.holeSaved ? std::vector<std::string>{}
+                                 : std::vector<std::string>{kNameMessage});
+    EXPECT_EQ(IdentityOf(node), before);
+    EXPECT_TRUE(std::filesystem::is_symlink(editor.Directory() + "/" + c.linked));
+    if (std::string(c.linked) != "course2.004") {
+      EXPECT_EQ(editor.ReadFile("course2.004"), GrassHole("Lakeside:2:4:3"));
+    }
+    EXPECT_EQ(FindFiles(editor.Directory(), ".*"), std::vector<std::string>{});
+  }
+  if (::geteuid() != 0) GTEST_SKIP() << "the device cases need root";
 }
 
 // A loaded hole's header puts its course number in force for saving, only when it is one

@@ -2,6 +2,8 @@
 // give, a write that fails, and the door starting from what it wrote.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "runtime/speed_file.h"
 #include "tests/harness/door_session.h"
 #include "tests/harness/setup_session.h"
+#include "tests/harness/special_files.h"
 
 namespace {
 
@@ -417,6 +420,52 @@ TEST(SetwickWriting, ADelayFileThatCannotBeWrittenIsReported) {
   EXPECT_EQ(views[0].row16, "Tevoran1.cfg Written Successfully       ");
   EXPECT_EQ(views[1].row17, "Delay.dat could not be written!         ");
   EXPECT_EQ(views[1].fg17, kRed);
+}
+
+// Either file linked onto a FIFO or a device: the device is written as the file would be, the
+// FIFO is a file that cannot be written; neither is replaced.
+TEST(SetwickWriting, ALinkOntoADeviceOrAFifoIsNeverReplaced) {
+  const struct {
+    const char* name;
+    const char* linked;
+    bool (*make)(const std::string& path);
+    std::size_t pause;  // the pause that shows the file's message
+    const char* message;  // on the panel's 40 columns
+    int colour;
+  } cases[] = {
+      {"configuration onto a FIFO", "tevoran1.cfg", MakeFifo, 0,
+       "Tevoran1.cfg could not be written!", kRed},
+      {"configuration onto a /dev/null-like device", "tevoran1.cfg", MakeNullDevice, 0,
+       "Tevoran1.cfg Written Successfully", kBlue},
+      {"delay.dat onto a FIFO", "delay.dat", MakeFifo, 1,
+       "Delay.dat could not be written!", kRed},
+      {"delay.dat onto a /dev/null-like device", "delay.dat", MakeNullDevice, 1,
+       "Delay.dat Written Successfully", kBlue},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetupSession setup;
+    const std::string node = setup.Directory() + "/node";
+    if (!c.make(node)) continue;  // mknod needs root
+    std::filesystem::create_symlink("node", setup.Directory() + "/" + c.linked);
+    const NodeIdentity before = IdentityOf(node);
+    std::vector<PauseView> views;
+    WatchPauses(setup, views);
+    setup.Keys(Typed({"1", "1", "", "1", "", "", "", "", "y"}) + SpeedKeys(kSpeeds));
+    const SessionResult result = setup.Run();
+    ASSERT_TRUE(result.ended);
+    const bool written = c.colour == kBlue;
+    EXPECT_EQ(result.exitCode == 0, written);
+    ASSERT_GT(views.size(), c.pause);
+    const PauseView& shown = views[c.pause];
+    std::string message = c.message;
+    message.resize(40, ' ');
+    EXPECT_EQ(c.pause == 0 ? shown.row16 : shown.row17, message);
+    EXPECT_EQ(c.pause == 0 ? shown.fg16 : shown.fg17, c.colour);
+    EXPECT_EQ(IdentityOf(node), before);
+    EXPECT_TRUE(std::filesystem::is_symlink(setup.Directory() + "/" + c.linked));
+  }
+  if (::geteuid() != 0) GTEST_SKIP() << "the device cases need root";
 }
 
 TEST(SetwickStart, WithoutATerminalNothingIsAskedOrWritten) {
