@@ -33,6 +33,13 @@ void PrintTo(const NodeIdentity& identity, std::ostream* out) {
     *out << " " << major(identity.device) << "," << minor(identity.device);
 }
 
+NodeIdentity LinkOntoNewNode(const std::string& directory, const std::string& linked,
+                             bool (*make)(const std::string& path)) {
+  if (!make(directory + "/node")) return {};
+  if (::symlink("node", (directory + "/" + linked).c_str()) != 0) return {};
+  return IdentityOf(directory + "/node");
+}
+
 FifoRescue::FifoRescue(std::vector<std::string> fifos, std::chrono::milliseconds limit)
     : watcher_([this, fifos = std::move(fifos), limit] {
         std::unique_lock lock(mutex_);

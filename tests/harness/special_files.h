@@ -27,6 +27,11 @@ struct NodeIdentity {
 NodeIdentity IdentityOf(const std::string& path);
 void PrintTo(const NodeIdentity& identity, std::ostream* out);
 
+// A node made by `make` as "node" in `directory`, and `linked` there a symbolic link onto it:
+// the node's identity, of type 0 when it cannot be made (mknod without root).
+NodeIdentity LinkOntoNewNode(const std::string& directory, const std::string& linked,
+                             bool (*make)(const std::string& path));
+
 // When still alive after `limit`, opens each FIFO at both ends for a moment, and again every
 // 20 ms: whoever is stuck opening one gets through (a reader then sees its end; a writer may
 // die of SIGPIPE, a failure all the same), and Rescued() tells the test so.

@@ -308,10 +308,8 @@ TEST(HoleSaving, ALinkOntoADeviceOrAFifoIsNeverReplaced) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EditorSession editor;
-    const std::string node = editor.Directory() + "/node";
-    if (!c.make(node)) continue;  // mknod needs root
-    std::filesystem::create_symlink("node", editor.Directory() + "/" + c.linked);
-    const NodeIdentity before = IdentityOf(node);
+    const NodeIdentity before = LinkOntoNewNode(editor.Directory(), c.linked, c.make);
+    if (before.type == 0) continue;  // mknod needs root
     std::vector<std::string> holds;
     RecordHolds(editor, holds);
     NewHole(editor, "2").Keys("Y");
@@ -330,7 +328,7 @@ TEST(HoleSaving, ALinkOntoADeviceOrAFifoIsNeverReplaced) {
     EXPECT_EQ(continueSeen, c.holeSaved);
     EXPECT_EQ(holds, c.holeSaved ? std::vector<std::string>{}
                                  : std::vector<std::string>{kNameMessage});
-    EXPECT_EQ(IdentityOf(node), before);
+    EXPECT_EQ(IdentityOf(editor.Directory() + "/node"), before);
     EXPECT_TRUE(std::filesystem::is_symlink(editor.Directory() + "/" + c.linked));
     if (std::string(c.linked) != "course2.004") {
       EXPECT_EQ(editor.ReadFile("course2.004"), GrassHole("Lakeside:2:4:3"));

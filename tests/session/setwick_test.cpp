@@ -445,10 +445,8 @@ TEST(SetwickWriting, ALinkOntoADeviceOrAFifoIsNeverReplaced) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SetupSession setup;
-    const std::string node = setup.Directory() + "/node";
-    if (!c.make(node)) continue;  // mknod needs root
-    std::filesystem::create_symlink("node", setup.Directory() + "/" + c.linked);
-    const NodeIdentity before = IdentityOf(node);
+    const NodeIdentity before = LinkOntoNewNode(setup.Directory(), c.linked, c.make);
+    if (before.type == 0) continue;  // mknod needs root
     std::vector<PauseView> views;
     WatchPauses(setup, views);
     setup.Keys(Typed({"1", "1", "", "1", "", "", "", "", "y"}) + SpeedKeys(kSpeeds));
@@ -462,7 +460,7 @@ TEST(SetwickWriting, ALinkOntoADeviceOrAFifoIsNeverReplaced) {
     message.resize(40, ' ');
     EXPECT_EQ(c.pause == 0 ? shown.row16 : shown.row17, message);
     EXPECT_EQ(c.pause == 0 ? shown.fg16 : shown.fg17, c.colour);
-    EXPECT_EQ(IdentityOf(node), before);
+    EXPECT_EQ(IdentityOf(setup.Directory() + "/node"), before);
     EXPECT_TRUE(std::filesystem::is_symlink(setup.Directory() + "/" + c.linked));
   }
   if (::geteuid() != 0) GTEST_SKIP() << "the device cases need root";
