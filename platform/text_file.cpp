@@ -323,8 +323,12 @@ bool TextFileWriter::Commit() {
   ::close(fd_);
   fd_ = -1;
   if (device) return true;
-  const int renamed = DiskFails(target_, EROFS) ? Refused(EROFS)
-                                                 : ::rename(temporary_.c_str(), target_.c_str());
+  // Looked at again: a FIFO or a device put there since Create is not renamed over either.
+  const Standing standing = StandingAt(target_);
+  const bool replaceable = standing == Standing::kNothing || standing == Standing::kFile;
+  const int renamed = !replaceable                ? Refused(EINVAL)
+                      : DiskFails(target_, EROFS) ? Refused(EROFS)
+                                                  : ::rename(temporary_.c_str(), target_.c_str());
   if (renamed != 0) {
     RemoveFile(temporary_);
     return false;

@@ -177,7 +177,16 @@ TEST(TextFileWriter, ALinkOntoADeviceOrAFifoNeverReplacesIt) {
     EXPECT_FALSE(rescue.Rescued());
     EXPECT_EQ(IdentityOf("bbs/node"), before);
     EXPECT_TRUE(fs::is_symlink("VuZori.ans"));
-    EXPECT_EQ(Names(game.Path() + "/bbs"), std::vector<std::string>{"node"});
+
+    // One that takes the file's place while the new version is written is not renamed over.
+    TextFileWriter writer;
+    ASSERT_TRUE(writer.Create("bbs/late"));
+    writer.WriteLine("Pines");
+    ASSERT_TRUE(node.make(game.Path() + "/bbs/late"));
+    const NodeIdentity late = IdentityOf("bbs/late");
+    EXPECT_FALSE(writer.Commit());
+    EXPECT_EQ(IdentityOf("bbs/late"), late);
+    EXPECT_EQ(Names(game.Path() + "/bbs"), (std::vector<std::string>{"late", "node"}));
   }
   if (::geteuid() != 0) GTEST_SKIP() << "the devices need root";
 }
