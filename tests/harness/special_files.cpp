@@ -34,10 +34,11 @@ void PrintTo(const NodeIdentity& identity, std::ostream* out) {
 }
 
 NodeIdentity LinkOntoNewNode(const std::string& directory, const std::string& linked,
-                             bool (*make)(const std::string& path)) {
-  if (!make(directory + "/node")) return {};
-  if (::symlink("node", (directory + "/" + linked).c_str()) != 0) return {};
-  return IdentityOf(directory + "/node");
+                             bool (*make)(const std::string& path), const std::string& node) {
+  const std::string nodePath = directory + "/" + node;
+  if (!make(nodePath)) return {};
+  if (::symlink(nodePath.c_str(), (directory + "/" + linked).c_str()) != 0) return {};
+  return IdentityOf(nodePath);
 }
 
 FifoRescue::FifoRescue(std::vector<std::string> fifos, std::chrono::milliseconds limit)

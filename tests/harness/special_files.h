@@ -27,10 +27,12 @@ struct NodeIdentity {
 NodeIdentity IdentityOf(const std::string& path);
 void PrintTo(const NodeIdentity& identity, std::ostream* out);
 
-// A node made by `make` as "node" in `directory`, and `linked` there a symbolic link onto it:
-// the node's identity, of type 0 when it cannot be made (mknod without root).
+// A node made by `make` as `node` in `directory`, and `linked` there a symbolic link onto it
+// (both names relative to the directory): the node's identity, of type 0 when it cannot be
+// made (mknod without root).
 NodeIdentity LinkOntoNewNode(const std::string& directory, const std::string& linked,
-                             bool (*make)(const std::string& path));
+                             bool (*make)(const std::string& path),
+                             const std::string& node = "node");
 
 // When still alive after `limit`, opens each FIFO at both ends for a moment, and again every
 // 20 ms: whoever is stuck opening one gets through (a reader then sees its end; a writer may

@@ -52,14 +52,13 @@ TEST(SpecialFiles, ARoundEndsIntoDevicesAndLeavesFifosAsTheyAre) {
     fs::create_directories(door.Directory() + "/bbs");
     fs::create_directories(door.Directory() + "/sink");
     std::vector<std::string> nodes;
-    for (std::size_t i = 0; i < linked.size(); ++i) {
-      nodes.push_back(door.Directory() + "/sink/node" + std::to_string(i));
-      if (!kind.make(nodes.back())) break;
-      fs::create_symlink(nodes.back(), door.Directory() + "/" + linked[i]);
-    }
-    if (nodes.size() != linked.size() || !fs::exists(nodes.back())) continue;  // not root
     std::vector<NodeIdentity> before;
-    for (const std::string& node : nodes) before.push_back(IdentityOf(node));
+    for (std::size_t i = 0; i < linked.size(); ++i) {
+      const std::string node = "sink/node" + std::to_string(i);
+      nodes.push_back(door.Directory() + "/" + node);
+      before.push_back(LinkOntoNewNode(door.Directory(), linked[i], kind.make, node));
+    }
+    if (before[0].type == 0) continue;  // mknod needs root
 
     FifoRescue rescue(nodes, kWaitLimit);
     const RoundEnd end = PlayRoundToTheMenu(door);
