@@ -42,6 +42,7 @@ struct ErrorWords {
 constexpr ErrorWords kWriteErrorWords[] = {
     {ENOSPC, "the disk is full"}, {EDQUOT, "the quota is full"}, {EROFS, "a read-only disk"},
     {EACCES, "no permission"},    {EPERM, "no permission"},      {EIO, "a disk error"},
+    {ENXIO, "not a file"},  // a FIFO or a socket where the file would go
 };
 
 std::string ErrorText(int error) {

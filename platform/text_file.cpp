@@ -131,6 +131,41 @@ int RemoveFile(const std::string& path) {
   return ::unlink(path.c_str());
 }
 
+// What stands at a path, followed through links, as far as reading and writing it goes.
+enum class Standing {
+  kNothing,
+  kFile,    // a regular file: read, replaced, appended to
+  kDevice,  // a character device, as a sysop's /dev/null: written as it stands, never replaced
+  kOther,   // a FIFO, a socket, a directory, a block device: neither read nor written
+};
+
+Standing StandingAt(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return Standing::kNothing;
+  if (S_ISREG(info.st_mode)) return Standing::kFile;
+  return S_ISCHR(info.st_mode) ? Standing::kDevice : Standing::kOther;
+}
+
+// Why a write to what stands at `path` (Standing::kOther) fails: a directory as rename(2) says
+// it, anything else as open(2) does for a FIFO with no reader.
+int NotAFileError(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
+}
+
+// A character device opened for writing without waiting: a line with no carrier or a device
+// that would block fails instead of holding the program. -1 when it is not one (any more).
+int OpenDevice(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) {
+    ::close(fd);
+    return Refused(EINVAL);
+  }
+  return fd;
+}
+
 }  // namespace
 
 std::string ResolvePath(std::string_view path) {
@@ -167,7 +202,10 @@ bool FileExists(std::string_view path) {
 bool ReadWholeFile(std::string_view path, std::string& bytes) {
   bytes.clear();
   std::string resolved = ResolvePath(path);
-  int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+  // Anything but a regular file is not opened at all: opening a FIFO waits for a writer that
+  // may never come. Without blocking, as a FIFO may take the file's place after the look.
+  if (StandingAt(resolved) != Standing::kFile) return false;
+  int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -224,7 +262,7 @@ TextFileWriter::~TextFileWriter() { Abandon(); }
 void TextFileWriter::Abandon() {
   if (fd_ >= 0) {
     ::close(fd_);
-    RemoveFile(temporary_);
+    if (!temporary_.empty()) RemoveFile(temporary_);
   }
   fd_ = -1;
 }
@@ -235,8 +273,15 @@ bool TextFileWriter::Create(std::string_view path) {
   error_ = 0;
   pending_.clear();
   target_ = ReplacedFile(path);
-  if (target_.empty()) {
-    Fail(ELOOP);
+  temporary_.clear();
+  const Standing standing = target_.empty() ? Standing::kOther : StandingAt(target_);
+  if (standing == Standing::kDevice) {
+    fd_ = OpenDevice(target_, 0);
+    if (fd_ < 0) Fail(errno);
+    return !failed_;
+  }
+  if (standing == Standing::kOther) {
+    Fail(target_.empty() ? ELOOP : NotAFileError(target_));
     return false;
   }
   temporary_ = DirectoryOf(target_) + "/" + TemporaryPrefix(target_) + "XXXXXX";
@@ -277,15 +322,21 @@ bool TextFileWriter::Commit() {
   if (fd_ < 0) return false;
   if (!WriteAll(fd_, pending_, temporary_)) Fail(errno);
   pending_.clear();
-  if (::fsync(fd_) != 0) Fail(errno);
+  const bool device = temporary_.empty();
+  if (!device && ::fsync(fd_) != 0) Fail(errno);  // a device has no disk to sync
   if (failed_) {
     Abandon();
     return false;
   }
   ::close(fd_);
   fd_ = -1;
-  const int renamed = DiskFails(target_, EROFS) ? Refused(EROFS)
-                                                 : ::rename(temporary_.c_str(), target_.c_str());
+  if (device) return true;
+  // Looked at again: a FIFO or a device put there since Create is not renamed over either.
+  const Standing standing = StandingAt(target_);
+  const bool replaceable = standing == Standing::kNothing || standing == Standing::kFile;
+  const int renamed = !replaceable                ? Refused(NotAFileError(target_))
+                      : DiskFails(target_, EROFS) ? Refused(EROFS)
+                                                  : ::rename(temporary_.c_str(), target_.c_str());
   if (renamed != 0) {
     Fail(errno);
     RemoveFile(temporary_);
@@ -326,11 +377,21 @@ void RemoveLeftoverTemporaries(std::string_view path, int minAgeSeconds) {
 
 bool AppendToFile(std::string_view path, std::string_view bytes) {
   std::string resolved = ResolvePath(path);
-  int fd = OpenForWriting(resolved, O_WRONLY | O_APPEND | O_CREAT);
+  // The writer's rule: a device is written as it stands, anything else but a file not at all.
+  const Standing standing = StandingAt(resolved);
+  if (standing == Standing::kOther) return false;
+  const bool device = standing == Standing::kDevice;
+  int fd = device ? OpenDevice(resolved, O_APPEND)
+                  : OpenForWriting(resolved, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK);
   if (fd < 0) return false;
+  struct stat opened {};
+  if (!device && (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))) {
+    ::close(fd);  // a FIFO that took the file's place after the look
+    return false;
+  }
   std::size_t written = 0;
-  const bool ok = WriteAll(fd, bytes, resolved, written);
-  if (!ok && written > 0) {
+  const bool ok = WriteAll(fd, bytes, device ? std::string_view() : resolved, written);
+  if (!ok && written > 0 && !device) {
     // Part of the bytes went in before the disk filled up: they come off again, so that the
     // file never ends in half a record. Only while they are still its end: bytes another
     // writer appended after them stay.

@@ -5,7 +5,9 @@
 // is matched without regard to letter case inside the directory its path names; the directory
 // part is used as written. Files that other nodes read are replaced whole: written beside the
 // old one and renamed over it; where the path is a symbolic link, the file it names is
-// replaced and the link stays.
+// replaced and the link stays. Only regular files are read or replaced: a character device
+// (a bulletin linked to /dev/null) is written as it stands, and anything else in a file's
+// place (a FIFO, a socket, a directory, a block device) is neither read nor written.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -27,7 +29,8 @@ std::string_view NextLine(std::string_view bytes, std::size_t& position,
 std::string ResolvePath(std::string_view path);
 
 // Whole file as raw bytes (a Ctrl-Z is data here); false, with no bytes, when it cannot be
-// opened or a read fails on the way, so that part of a file never passes for all of it.
+// opened or a read fails on the way, so that part of a file never passes for all of it, and
+// at once, unopened, when what the path names is not a regular file.
 bool ReadWholeFile(std::string_view path, std::string& bytes);
 
 // A text file line by line, up to its end or its first Ctrl-Z.
@@ -48,6 +51,8 @@ class TextFileReader {
 // a crash see either the old file or the whole new one. A path that is a symbolic link (a
 // sysop links a bulletin into the BBS's own directories) is followed, link after link, to the
 // file it names: the new version is written in that file's directory and replaces it there.
+// Where that is a character device, Commit writes the text into it instead; where it is
+// anything else but a regular file, Create fails and it stays as it is.
 class TextFileWriter {
  public:
   TextFileWriter() = default;
@@ -71,7 +76,7 @@ class TextFileWriter {
   bool failed_ = false;
   int error_ = 0;
   std::string target_;
-  std::string temporary_;
+  std::string temporary_;  // empty while a device is written as it stands
   std::string pending_;
 };
 
@@ -89,7 +94,8 @@ constexpr int kUnlockedLeftoverAgeSeconds = 60;
 // Appends bytes at the end of a file (created when missing) with one write, so that records of
 // several nodes never interleave. False when the file cannot be opened or written; the part of
 // the bytes a full disk took before the write failed comes off again, so that the file is left
-// as it was rather than ending in half a record.
+// as it was rather than ending in half a record. A character device is written as it stands;
+// anything else but a regular file is not opened, and false.
 bool AppendToFile(std::string_view path, std::string_view bytes);
 
 // An exclusive lock between processes, held from Acquire until destruction. The lock lives on a

@@ -1,21 +1,30 @@
 // The file layer under every reader and writer of the game directory: the end of a text, reads
-// that fail, replacement through symbolic links, and what killed writers leave behind.
+// that fail, replacement through symbolic links, devices and FIFOs in a file's place, and what
+// killed writers leave behind.
 #include "platform/text_file.h"
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/harness/game_directory.h"
+#include "tests/harness/special_files.h"
 
 namespace {
 
@@ -116,6 +125,160 @@ TEST(TextFileWriter, ReplacesTheFileALinkNames) {
   EXPECT_FALSE(Replace("loop.a", "never"));
   EXPECT_TRUE(fs::is_symlink("loop.a"));
   EXPECT_TRUE(fs::is_symlink("loop.b"));
+}
+
+// What a sysop may find at the end of a bulletin's link instead of a file.
+struct SpecialNode {
+  const char* name;
+  std::function<bool(const std::string&)> make;  // false: cannot be made here, skip
+  bool writable;  // a character device takes the text; nothing else is written at all
+};
+
+bool MakeSocket(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  path.copy(address.sun_path, path.size());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bound;
+}
+
+const SpecialNode kSpecialNodes[] = {
+    {"character device like /dev/null", MakeNullDevice, true},
+    {"FIFO", MakeFifo, false},
+    {"socket", MakeSocket, false},
+    {"directory", [](const std::string& path) { return fs::create_directory(path); }, false},
+    {"block device",
+     [](const std::string& path) {
+       return ::mknod(path.c_str(), S_IFBLK | 0600, ::makedev(7, 250)) == 0;
+     },
+     false},
+};
+
+// A link onto anything but a regular file never has it replaced: a device is written as it
+// stands, the rest is a write that fails. Neither way leaves a temporary file behind.
+TEST(TextFileWriter, ALinkOntoADeviceOrAFifoNeverReplacesIt) {
+  for (const SpecialNode& node : kSpecialNodes) {
+    SCOPED_TRACE(node.name);
+    GameDirectory game("tevoran-textfile", GameDirectory::kMakeCurrent);
+    fs::create_directory("bbs");
+    if (!node.make(game.Path() + "/bbs/node")) {
+      ASSERT_NE(::geteuid(), 0u) << "cannot make it even as root";
+      continue;  // mknod needs root
+    }
+    fs::create_symlink("bbs/node", "VuZori.ans");
+    const NodeIdentity before = IdentityOf("bbs/node");
+    FifoRescue rescue({"bbs/node"}, std::chrono::seconds(1));
+    EXPECT_EQ(Replace("VuZori.ans", "Pines"), node.writable);
+    EXPECT_EQ(AppendToFile("VuZori.ans", "record\r\n"), node.writable);
+    EXPECT_EQ(AppendToFile("bbs/node", "record\r\n"), node.writable);
+    EXPECT_FALSE(rescue.Rescued());
+    EXPECT_EQ(IdentityOf("bbs/node"), before);
+    EXPECT_TRUE(fs::is_symlink("VuZori.ans"));
+
+    // One that takes the file's place while the new version is written is not renamed over.
+    TextFileWriter writer;
+    ASSERT_TRUE(writer.Create("bbs/late"));
+    writer.WriteLine("Pines");
+    ASSERT_TRUE(node.make(game.Path() + "/bbs/late"));
+    const NodeIdentity late = IdentityOf("bbs/late");
+    EXPECT_FALSE(writer.Commit());
+    EXPECT_EQ(IdentityOf("bbs/late"), late);
+    EXPECT_EQ(Names(game.Path() + "/bbs"), (std::vector<std::string>{"late", "node"}));
+  }
+  if (::geteuid() != 0) GTEST_SKIP() << "the devices need root";
+}
+
+// A FIFO someone reads gets nothing from the writers either.
+TEST(TextFileWriter, AFifoWithAReaderIsNotWritten) {
+  GameDirectory game("tevoran-textfile", GameDirectory::kMakeCurrent);
+  ASSERT_TRUE(MakeFifo(game.Path() + "/fifo"));
+  fs::create_symlink("fifo", "Course1.dat");
+  const int reader = ::open("fifo", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  EXPECT_FALSE(Replace("Course1.dat", "Pines"));
+  EXPECT_FALSE(AppendToFile("Course1.dat", "record"));
+  char byte;
+  EXPECT_LE(::read(reader, &byte, 1), 0);  // nothing came through
+  ::close(reader);
+  EXPECT_EQ(IdentityOf("fifo").type, S_IFIFO);
+}
+
+// The text goes into the device itself, whole: here a pseudo-terminal, whose other end shows
+// what was written.
+TEST(TextFileWriter, ADeviceGetsTheWholeText) {
+  GameDirectory game("tevoran-textfile", GameDirectory::kMakeCurrent);
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string terminal = ::ptsname(master);
+  const int held = ::open(terminal.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);  // keeps it up
+  ASSERT_GE(held, 0);
+  termios raw{};
+  ASSERT_EQ(::tcgetattr(held, &raw), 0);
+  ::cfmakeraw(&raw);
+  ASSERT_EQ(::tcsetattr(held, TCSANOW, &raw), 0);
+  fs::create_symlink(terminal, "VuZori.asc");
+
+  // What arrives at the other end, up to `length` bytes or a second with nothing more.
+  auto received = [&](std::size_t length) {
+    std::string bytes;
+    char buffer[256];
+    pollfd ready{master, POLLIN, 0};
+    while (bytes.size() < length && ::poll(&ready, 1, 1000) > 0) {
+      const ssize_t got = ::read(master, buffer, sizeof buffer);
+      if (got <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return bytes;
+  };
+  TextFileWriter writer;
+  ASSERT_TRUE(writer.Create("VuZori.asc"));
+  writer.WriteLine("Pines");
+  writer.WriteLine("Ann Smith  27");
+  EXPECT_TRUE(writer.Commit());
+  const std::string text = "Pines\r\nAnn Smith  27\r\n";
+  EXPECT_EQ(received(text.size()), text);
+  const std::string record = "carrier dropped!!\r\n";
+  EXPECT_TRUE(AppendToFile("VuZori.asc", record));
+  EXPECT_EQ(received(record.size()), record);
+  EXPECT_TRUE(fs::is_symlink("VuZori.asc"));
+  EXPECT_EQ(IdentityOf(terminal).type, S_IFCHR);
+  ::close(held);
+  ::close(master);
+}
+
+// Every reader takes what is not a regular file for a file missing, at once, not after waiting
+// for a FIFO's writer; the existence check agrees.
+TEST(ReadWholeFile, WhatIsNotARegularFileIsMissingAtOnce) {
+  for (const SpecialNode& node : kSpecialNodes) {
+    SCOPED_TRACE(node.name);
+    GameDirectory game("tevoran-textfile", GameDirectory::kMakeCurrent);
+    if (!node.make(game.Path() + "/node")) continue;  // mknod needs root
+    fs::create_symlink("node", "DORINFO1.DEF");
+    FifoRescue rescue({"node"}, std::chrono::seconds(1));
+    std::string bytes = "left over";
+    EXPECT_FALSE(ReadWholeFile("dorinfo1.def", bytes));
+    EXPECT_EQ(bytes, "");
+    TextFileReader reader;
+    EXPECT_FALSE(reader.Open("DORINFO1.DEF"));
+    EXPECT_FALSE(FileExists("DORINFO1.DEF"));
+    EXPECT_FALSE(rescue.Rescued());
+  }
+  // A FIFO with a writer at the other end and bytes waiting is no file either.
+  GameDirectory game("tevoran-textfile", GameDirectory::kMakeCurrent);
+  ASSERT_TRUE(MakeFifo(game.Path() + "/delay.dat"));
+  const int writer = ::open("delay.dat", O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "10 20\r\n", 7), 7);
+  std::string bytes;
+  EXPECT_FALSE(ReadWholeFile("delay.dat", bytes));
+  char buffer[8];
+  EXPECT_EQ(::read(writer, buffer, sizeof buffer), 7);  // none of them taken
+  ::close(writer);
 }
 
 // Temporary files are named "." + the file's name + "." + six letters or digits.

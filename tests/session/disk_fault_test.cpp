@@ -43,31 +43,14 @@ TEST(FaultyDisk, ARoundThatCannotBeRecordedGoesOnToTheScoreCardAndTheMenu) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     DoorSession door;
-    door.SetClock(20, 0);
-    door.RemoteCaller("Ann", "Smith");
-    door.WriteFile("tevoran1.cfg", "COM1\r\nNO\r\n1 DORINFO1.DEF\r\nbbs/VuZori.ans\r\n"
-                                   "bbs/VuZori.asc\r\n\r\n\r\nThe Test Board\r\n");
-    WriteFixtureCourse(door, {{10, 10, 'P'}, {11, 10, 'P'}, {12, 10, 'P'}, {11, 8, 'O'}});
     door.WriteFile("Course1.dat", kOldRecords);
     door.WriteFile("bbs/VuZori.ans", kOldBulletin);
     door.WriteFile("bbs/VuZori.asc", kOldBulletin);
     SetDiskFault({c.error, door.Directory() + "/" + c.faultyDirectory, 0});
-
-    door.Caller("P").Caller("1");
-    for (int hole = 1; hole <= 9; ++hole) door.Caller("8  ");
-    bool scoreCardSeen = false, menuSeen = false;
-    door.AtWait([&] {
-      const AnsiScreen caller = door.CallerScreen();
-      scoreCardSeen = caller.Text(4, 31, 17) == "Tevoran ScoreCard" &&
-                      caller.Text(13, 69, 2) == "9 ";
-    });
-    door.Caller("x").Caller("\r").AtWait([&] {
-      menuSeen = door.CallerScreen().Text(13, 18, 13) == "Please select";
-    });
-    const SessionResult result = door.Run();
-    EXPECT_FALSE(result.ended) << "exit code " << result.exitCode;
-    EXPECT_TRUE(scoreCardSeen);
-    EXPECT_TRUE(menuSeen);
+    const RoundEnd end = PlayRoundToTheMenu(door);
+    EXPECT_FALSE(end.result.ended) << "exit code " << end.result.exitCode;
+    EXPECT_TRUE(end.scoreCardSeen);
+    EXPECT_TRUE(end.menuSeen);
     EXPECT_EQ(door.ReadFile("Course1.dat"), c.recordsAfter);
     EXPECT_EQ(door.ReadFile("bbs/VuZori.ans"), kOldBulletin);
     EXPECT_EQ(door.ReadFile("bbs/VuZori.asc"), kOldBulletin);

@@ -5,14 +5,17 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "editor/course_menu.h"
 #include "platform/text_file.h"
 #include "tests/harness/editor_session.h"
+#include "tests/harness/special_files.h"
 
 namespace {
 
@@ -43,6 +46,11 @@ void Answer(EditorSession& editor, const std::string& name, const std::string& h
 }
 
 // Messages held on row 22 from column 3 during the pauses of 2500 ms.
+// A message as the message line holds it: padded to the box's 47 columns.
+std::string MessageField(const std::string& message) {
+  return message + std::string(47 - message.size(), ' ');
+}
+
 std::vector<std::string>& RecordHolds(EditorSession& editor, std::vector<std::string>& holds) {
   editor.Platform().OnPause = [&editor, &holds](int ms) {
     if (ms == 2500) holds.push_back(editor.MessageLine(3, 46));
@@ -292,6 +300,51 @@ TEST(HoleSaving, HoleFileThatCannotBeWrittenIsReported) {
   EXPECT_FALSE(editor.HasFile("Course2.dat"));
 }
 
+// The hole file or the new course's record file linked onto a FIFO or a device: a device takes
+// the text as a file would, a FIFO is a file that cannot be written, told with its reason;
+// neither is replaced, and the editor goes on to the continue question.
+TEST(HoleSaving, ALinkOntoADeviceOrAFifoIsNeverReplaced) {
+  const struct {
+    const char* name;
+    const char* linked;
+    bool (*make)(const std::string& path);
+    const char* message;  // held on the message line; "" for none
+  } cases[] = {
+      {"hole file onto a FIFO", "course2.004", MakeFifo, "Could not write course2.004: not a file"},
+      {"hole file onto a /dev/null-like device", "course2.004", MakeNullDevice, ""},
+      {"record file onto a FIFO", "Course2.dat", MakeFifo, "Saved, but no Course2.dat: not a file"},
+      {"record file onto a /dev/null-like device", "Course2.dat", MakeNullDevice, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorSession editor;
+    editor.WriteFile("course1.001", GrassHole("Meadow:1:1:3"));  // course 2 follows without a gap
+    const NodeIdentity before = LinkOntoNewNode(editor.Directory(), c.linked, c.make);
+    if (before.type == 0) continue;  // mknod needs root
+    std::vector<std::string> holds;
+    RecordHolds(editor, holds);
+    NewHole(editor, "2").Keys("Y");
+    Answer(editor, "Lakeside", "4", "3");
+    editor.Keys("Y");
+    bool continueSeen = false;
+    editor.AtWait([&] {
+      continueSeen = editor.MessageLine(2, kContinueLine.size()) == kContinueLine;
+    });
+    editor.Keys("E");
+    EXPECT_TRUE(editor.Run().ended);
+    EXPECT_TRUE(continueSeen);
+    EXPECT_EQ(holds, *c.message ? std::vector<std::string>{MessageField(c.message).substr(0, 46)}
+                                : std::vector<std::string>{});
+    EXPECT_EQ(IdentityOf(editor.Directory() + "/node"), before);
+    EXPECT_TRUE(std::filesystem::is_symlink(editor.Directory() + "/" + c.linked));
+    if (std::string(c.linked) != "course2.004") {
+      EXPECT_EQ(editor.ReadFile("course2.004"), GrassHole("Lakeside:2:4:3"));
+    }
+    EXPECT_EQ(FindFiles(editor.Directory(), ".*"), std::vector<std::string>{});
+  }
+  if (::geteuid() != 0) GTEST_SKIP() << "the device cases need root";
+}
+
 // A loaded hole's header puts its course number in force for saving, only when it is one
 // the editor names files by; otherwise the number typed stays.
 TEST(HoleSaving, LoadedHeaderNamesTheCourseSavedTo) {
@@ -420,10 +473,6 @@ void RecordColouredHolds(EditorSession& editor, std::vector<Held>& holds) {
   editor.Platform().OnPause = [&editor, &holds](int ms) {
     if (ms == 2500) holds.push_back({editor.MessageLine(3, 47), editor.Screen().Foreground(3, 22)});
   };
-}
-
-std::string MessageField(const std::string& message) {
-  return message + std::string(47 - message.size(), ' ');
 }
 
 // The game directory's names that start with a dot: temporaries a write left behind.

@@ -2,6 +2,8 @@
 // give, a write that fails, and the door starting from what it wrote.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "tests/harness/door_session.h"
 #include "tests/harness/game_directory.h"
 #include "tests/harness/setup_session.h"
+#include "tests/harness/special_files.h"
 
 namespace {
 
@@ -437,6 +440,50 @@ TEST(SetwickWriting, LeftoversOfAKilledSetwickGoWhenAMinuteOld) {
   for (const std::string& name : old) EXPECT_FALSE(setup.HasFile(name)) << name;
   for (const std::string& name : kept) EXPECT_TRUE(setup.HasFile(name)) << name;
   EXPECT_EQ(setup.ReadFile("delay.dat"), kSpeedFile);
+}
+
+// Either file linked onto a FIFO or a device: the device is written as the file would be, the
+// FIFO is a file that cannot be written; neither is replaced.
+TEST(SetwickWriting, ALinkOntoADeviceOrAFifoIsNeverReplaced) {
+  const struct {
+    const char* name;
+    const char* linked;
+    bool (*make)(const std::string& path);
+    std::size_t pause;  // the pause that shows the file's message
+    const char* message;  // on the panel's 40 columns
+    int colour;
+  } cases[] = {
+      {"configuration onto a FIFO", "tevoran1.cfg", MakeFifo, 0,
+       "Tevoran1.cfg could not be written!", kRed},
+      {"configuration onto a /dev/null-like device", "tevoran1.cfg", MakeNullDevice, 0,
+       "Tevoran1.cfg Written Successfully", kBlue},
+      {"delay.dat onto a FIFO", "delay.dat", MakeFifo, 1,
+       "Delay.dat could not be written!", kRed},
+      {"delay.dat onto a /dev/null-like device", "delay.dat", MakeNullDevice, 1,
+       "Delay.dat Written Successfully", kBlue},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetupSession setup;
+    const NodeIdentity before = LinkOntoNewNode(setup.Directory(), c.linked, c.make);
+    if (before.type == 0) continue;  // mknod needs root
+    std::vector<PauseView> views;
+    WatchPauses(setup, views);
+    setup.Keys(Typed({"1", "1", "", "1", "", "", "", "", "y"}) + SpeedKeys(kSpeeds));
+    const SessionResult result = setup.Run();
+    ASSERT_TRUE(result.ended);
+    const bool written = c.colour == kBlue;
+    EXPECT_EQ(result.exitCode == 0, written);
+    ASSERT_GT(views.size(), c.pause);
+    const PauseView& shown = views[c.pause];
+    std::string message = c.message;
+    message.resize(40, ' ');
+    EXPECT_EQ(c.pause == 0 ? shown.row16 : shown.row17, message);
+    EXPECT_EQ(c.pause == 0 ? shown.fg16 : shown.fg17, c.colour);
+    EXPECT_EQ(IdentityOf(setup.Directory() + "/node"), before);
+    EXPECT_TRUE(std::filesystem::is_symlink(setup.Directory() + "/" + c.linked));
+  }
+  if (::geteuid() != 0) GTEST_SKIP() << "the device cases need root";
 }
 
 TEST(SetwickStart, WithoutATerminalNothingIsAskedOrWritten) {
