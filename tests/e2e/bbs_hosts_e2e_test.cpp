@@ -157,10 +157,13 @@ TEST_F(DoorOnATelnetSocket, ACallerWhoFloodsRequestsAndNeverReadsIsHeldUpInTcp) 
     return sent;
   };
 
+  // The first second fills the sockets' buffers, with the answers the door owes for what they
+  // hold; from then on the door must sit still while he goes on.
   const int64_t idleKb = ResidentKb(door.pid);
+  std::size_t sent = flooding(std::chrono::seconds(1));
   const int64_t cpuBefore = CpuNs(door.pid);
   const auto start = std::chrono::steady_clock::now();
-  const std::size_t sent = flooding(std::chrono::seconds(3));
+  sent += flooding(std::chrono::seconds(2));
   const int64_t floodedKb = ResidentKb(door.pid);
   const auto wallNs = std::chrono::nanoseconds(std::chrono::steady_clock::now() - start).count();
   const int64_t cpuNs = CpuNs(door.pid) - cpuBefore;
@@ -174,8 +177,9 @@ TEST_F(DoorOnATelnetSocket, ACallerWhoFloodsRequestsAndNeverReadsIsHeldUpInTcp) 
     ASSERT_LT(std::chrono::steady_clock::now(), deadline);
     caller->Drain(50);
   }
+  const int shown = caller->Count("Rita Remote");
   caller->Send("r");
-  ASSERT_TRUE(caller->ReadUntil("Rita Remote"));
+  ASSERT_TRUE(caller->ReadUntilSeen("Rita Remote", shown + 1));
   EXPECT_EQ(caller->Count(answer) * answer.size(), sent);
 
   // Flooded again, he hangs up: a lost carrier.
