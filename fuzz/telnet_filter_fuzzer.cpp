@@ -1,8 +1,9 @@
 // The telnet filter on anything a peer may send. Checked: the same keys and answers whether the
 // bytes come whole or one at a time, no more keys than bytes, answers that are whole
-// negotiation commands and never more than the requests that came, options agreed to only among
-// those the filter accepts, and the door's own bytes (escaped, without the CR the filter joins
-// with a following NUL or LF) read back as they were.
+// negotiation commands and never more than the requests that came nor than MostReplyBytes of
+// what one call was given (the line reads no more than its output buffer can answer), options
+// agreed to only among those the filter accepts, and the door's own bytes (escaped, without
+// the CR the filter joins with a following NUL or LF) read back as they were.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         static_cast<uint8_t>(bytes[at + 1]) >= Telnet::kWill)
       ++requests;
   FUZZ_CHECK(replies.size() / 3 <= requests);
+  FUZZ_CHECK(replies.size() <= Telnet::MostReplyBytes(bytes.size()));
   for (int option = 0; option < 256; ++option) {
     const auto o = static_cast<uint8_t>(option);
     if (whole.Ours(o)) FUZZ_CHECK(o == Telnet::kBinary || o == Telnet::kEcho || o == Telnet::kSga);
@@ -47,8 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   Telnet piecewise;
   std::string pieceKeys, pieceReplies;
-  for (std::size_t i = 0; i < bytes.size(); ++i)
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const std::size_t owed = pieceReplies.size();
     piecewise.Receive(bytes.substr(i, 1), pieceKeys, pieceReplies);
+    FUZZ_CHECK(pieceReplies.size() - owed <= Telnet::MostReplyBytes(1));
+  }
   FUZZ_CHECK(pieceKeys == keys && pieceReplies == replies);
 
   std::string plain(bytes);

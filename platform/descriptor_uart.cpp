@@ -89,7 +89,7 @@ void DescriptorUart::FilterOutput(std::string_view bytes, std::string& wire) {
 
 void DescriptorUart::Transmit(uint8_t byte) {
   // After a hang-up the line goes nowhere; the byte is gone, as on a dead modem.
-  if (hungUp_ || output_.size() >= kOutputCapacity) return;
+  if (hungUp_ || OutputRoom() < kMostWireBytesPerByte) return;
   const char c = static_cast<char>(byte);
   FilterOutput(std::string_view(&c, 1), output_);
   if (output_.size() >= kOutputWriteMark) WriteOutput();
@@ -98,12 +98,14 @@ void DescriptorUart::Transmit(uint8_t byte) {
 std::size_t DescriptorUart::TransmitMany(std::string_view bytes) {
   // After a hang-up the line goes nowhere: all of it is gone, as byte by byte.
   if (hungUp_) return bytes.size();
+  // Each piece is no longer than surely fits as the filter makes it; once the buffer can take
+  // no more, the rest waits in the transmit ring.
   std::size_t taken = 0;
-  while (taken < bytes.size() && output_.size() < kOutputCapacity) {
-    const std::size_t chunk = std::min(bytes.size() - taken, kOutputCapacity - output_.size());
+  while (taken < bytes.size() && OutputRoom() >= kMostWireBytesPerByte) {
+    const std::size_t chunk = std::min(bytes.size() - taken, OutputRoom() / kMostWireBytesPerByte);
     FilterOutput(bytes.substr(taken, chunk), output_);
     taken += chunk;
-    if (output_.size() < kOutputWriteMark) break;
+    if (output_.size() < kOutputWriteMark) continue;
     WriteOutput();
     if (hungUp_) return bytes.size();
   }
@@ -122,7 +124,7 @@ void DescriptorUart::DropReceived() {
 }
 
 uint8_t DescriptorUart::TransmitterStatus() const {
-  return static_cast<uint8_t>((output_.size() < kOutputCapacity ? kLsrHoldingEmpty : 0) |
+  return static_cast<uint8_t>((OutputRoom() >= kMostWireBytesPerByte ? kLsrHoldingEmpty : 0) |
                               (output_.empty() ? kLsrTransmitterEmpty : 0));
 }
 
@@ -153,13 +155,21 @@ void DescriptorUart::TakeHangUpRequest() {
   HangUp();
 }
 
+std::size_t DescriptorUart::ReadRoom() const {
+  const std::size_t waiting = received_.size() - receivedStart_;
+  if (waiting >= kRxFifoCapacity) return 0;
+  std::size_t room = kRxFifoCapacity - waiting;
+  while (room > 0 && MostAnswerBytes(room) > OutputRoom()) --room;
+  return room;
+}
+
 void DescriptorUart::ReadInput() {
   std::size_t total = 0;
   while (fd_ >= 0 && !hungUp_ && total < kReadPerServiceLimit) {
-    const std::size_t waiting = received_.size() - receivedStart_;
-    if (waiting >= kRxFifoCapacity) break;  // full: the rest waits in the kernel
+    const std::size_t room = ReadRoom();
+    if (room == 0) break;  // FIFO or output buffer full: the rest waits in the kernel
     uint8_t chunk[kRxFifoCapacity];
-    const ssize_t got = ReadLine(fd_, chunk, kRxFifoCapacity - waiting);
+    const ssize_t got = ReadLine(fd_, chunk, room);
     if (got < 0 && errno == EINTR) continue;
     if (got == 0 || (got < 0 && IsHangUpError(errno))) {
       HangUp();
@@ -174,7 +184,7 @@ void DescriptorUart::ReadInput() {
     ++inputEvents_;
     RaisePending();  // the handler empties the FIFO, or it stays full until it can
     // Less than asked for: that was all the kernel had, and the next wait's poll() sees more.
-    if (static_cast<std::size_t>(got) < kRxFifoCapacity - waiting) break;
+    if (static_cast<std::size_t>(got) < room) break;
   }
 }
 
@@ -230,7 +240,7 @@ int DescriptorUart::Fd() const { return (fd_ >= 0 && !hungUp_) ? fd_ : -1; }
 short DescriptorUart::PollEvents() const {
   if (Fd() < 0) return 0;
   short events = 0;
-  if (received_.size() - receivedStart_ < kRxFifoCapacity) events |= POLLIN;
+  if (ReadRoom() > 0) events |= POLLIN;
   if (!output_.empty()) events |= POLLOUT;
   return events;
 }

@@ -75,8 +75,14 @@ class DescriptorUart : public Uart8250 {
   // Bytes the line must answer on its own (telnet negotiation) go into `wire` ahead of any
   // later output; what remains for the program is appended to `keys`.
   virtual void FilterInput(std::string_view received, std::string& keys, std::string& wire);
-  // A byte of the program's as it goes on the wire.
+  // The most bytes FilterInput puts into `wire` for `received` bytes, whatever they are and
+  // whatever came before. Nothing is read until the output buffer has room for that much.
+  virtual std::size_t MostAnswerBytes(std::size_t /*received*/) const { return 0; }
+  // A byte of the program's as it goes on the wire: at most kMostWireBytesPerByte bytes (a
+  // glyph in UTF-8 is at most three and holds no 0xFF; a byte passed as it is, 0xFF doubled,
+  // two).
   virtual void FilterOutput(std::string_view bytes, std::string& wire);
+  static constexpr std::size_t kMostWireBytesPerByte = 3;
   // After the output buffer is written and the line is to be let go: what else must leave.
   virtual void FinishDrain(int64_t /*deadlineMs*/) {}
 
@@ -101,9 +107,15 @@ class DescriptorUart : public Uart8250 {
   void DropOutput() { output_.clear(); }
   void DropReceived();
 
+  // Everything the door sends, the line's own answers included, waits in the output buffer,
+  // never more than this: THR is busy while a byte of the program's might not fit, and no
+  // input is read while its answers might not (the caller's further bytes then wait in the
+  // kernel, as behind flow control on a serial line).
+  static constexpr std::size_t kOutputCapacity = 16384;
+  std::size_t OutputWaiting() const { return output_.size(); }
+
  private:
   static constexpr std::size_t kRxFifoCapacity = 16;     // a 16550's FIFO
-  static constexpr std::size_t kOutputCapacity = 16384;  // THR is busy while this is full
   static constexpr std::size_t kOutputWriteMark = 8192;  // written without waiting for Service
   static constexpr std::size_t kReadPerServiceLimit = 4096;
   static constexpr int kCloseDrainMs = 2000;  // how long close waits for the output to leave
@@ -111,6 +123,12 @@ class DescriptorUart : public Uart8250 {
   void Close();
   void RefreshModemStatus();
   void TakeHangUpRequest();
+  std::size_t OutputRoom() const {
+    return output_.size() < kOutputCapacity ? kOutputCapacity - output_.size() : 0;
+  }
+  // How many bytes may be read from the line now: what the receive FIFO and the output buffer
+  // (for the answers) have room for.
+  std::size_t ReadRoom() const;
   void ReadInput();
   void WriteOutput();
   void DrainOutput();

@@ -11,6 +11,7 @@
 // BINARY on the peer's, refuses everything else, and answers only a request that changes an
 // option's state.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +28,12 @@ class TelnetFilter {
   // Bytes received from the peer: key bytes are appended to `keys`, the answers the door owes the
   // peer (negotiation replies) to `replies`, which the caller sends before any later output.
   void Receive(std::string_view bytes, std::string& keys, std::string& replies);
+  // The most reply bytes one Receive of `received` bytes appends. A reply is three bytes and
+  // answers a request of three, of which up to two may have come in earlier calls: a peer who
+  // floods requests makes the door owe as much as he sends, never more.
+  static constexpr std::size_t MostReplyBytes(std::size_t received) {
+    return 3 * ((received + 2) / 3);
+  }
   // The door's bytes as they go on the wire: each 0xFF doubled, appended to `wire`.
   static void Escape(std::string_view bytes, std::string& wire);
   // The state at connection start: our ECHO, SGA and BINARY on, the peer's SGA and BINARY on,

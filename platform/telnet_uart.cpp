@@ -1,8 +1,11 @@
 #include "platform/telnet_uart.h"
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 TelnetUart::~TelnetUart() {
   if (Descriptor() >= 0) Disconnect(Descriptor());
@@ -59,9 +62,16 @@ void TelnetUart::FifoControlWritten(uint8_t value) {
   if ((value & kFcrClearReceive) == 0) return;
   // What the socket still holds is the rest of the receive FIFO: keys typed before the door was
   // ready for them. A command cut off here must not swallow what follows, so the filter starts
-  // over too (its options stay as the host left them).
+  // over too (its options stay as the host left them). Only what is there now goes: a caller
+  // who keeps sending must not keep the door here.
+  int waiting = 0;
+  if (::ioctl(Descriptor(), FIONREAD, &waiting) != 0) waiting = 0;
   uint8_t discarded[512];
-  while (::recv(Descriptor(), discarded, sizeof discarded, MSG_DONTWAIT) > 0) {
+  while (waiting > 0) {
+    const std::size_t wanted = std::min(sizeof discarded, static_cast<std::size_t>(waiting));
+    const ssize_t got = ::recv(Descriptor(), discarded, wanted, MSG_DONTWAIT);
+    if (got <= 0) break;
+    waiting -= static_cast<int>(got);
   }
   telnet_.Reset();
 }

@@ -37,6 +37,9 @@ class TelnetUart : public DescriptorUart {
   ssize_t WriteLine(int fd, const char* bytes, std::size_t size) override;
   int ModemLines() override { return kMsrDcd | kMsrDsr | kMsrCts; }
   void FilterInput(std::string_view received, std::string& keys, std::string& wire) override;
+  std::size_t MostAnswerBytes(std::size_t received) const override {
+    return TelnetFilter::MostReplyBytes(received);
+  }
   void FilterOutput(std::string_view bytes, std::string& wire) override;
   void FifoControlWritten(uint8_t value) override;
 

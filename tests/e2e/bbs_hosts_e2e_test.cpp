@@ -2,6 +2,8 @@
 // DOOR32.SYS, on the door's own standard input and output, on a device named by its path, and
 // with a terminal that speaks UTF-8.
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -18,7 +22,8 @@
 
 namespace {
 
-constexpr char kIac = '\xFF', kDo = '\xFD', kWont = '\xFC', kNop = '\xF1';
+constexpr char kIac = '\xFF', kDont = '\xFE', kDo = '\xFD', kWont = '\xFC', kWill = '\xFB',
+               kNop = '\xF1', kEcho = '\x01';
 const std::string kQuitQuestion = "Are You Sure you want to Quit [Y/n] ";
 
 // Node 1 reading DOOR32.SYS, with line 1 as given (a COM port or a device's path).
@@ -38,13 +43,49 @@ bool LogHasRecordOf(const GameDirectory& game, const std::string& name) {
          log.find("           by " + name + "\r\n") != std::string::npos;
 }
 
-// The host's socket pair: the door inherits one end (its number in DOOR32.SYS), the test is the
-// caller on the other and, as the host does, keeps a descriptor of the door's end as well.
+// A caller's TCP connection to the host on the loopback: the host's end and the caller's.
+bool ConnectOverTcp(int ends[2]) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  const auto* any = reinterpret_cast<sockaddr*>(&address);
+  bool connected = listener >= 0 && bind(listener, any, length) == 0 && listen(listener, 1) == 0 &&
+                   getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+  ends[1] = connected ? socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+  connected = connected && ends[1] >= 0 && connect(ends[1], any, length) == 0;
+  ends[0] = connected ? accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+  if (listener >= 0) close(listener);
+  return ends[0] >= 0;
+}
+
+// What a process holds and has used, from /proc.
+int64_t ResidentKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6));
+  return -1;
+}
+
+int64_t CpuNs(pid_t pid) {
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  int64_t ns = -1;
+  schedstat >> ns;
+  return ns;
+}
+
+// The host's socket pair, or a TCP connection as a host that listens on the network has: the
+// door inherits one end (its number in DOOR32.SYS), the test is the caller on the other and, as
+// the host does, keeps a descriptor of the door's end as well.
 class DoorOnATelnetSocket : public ::testing::Test {
  protected:
-  void StartAtMenu() {
+  void StartAtMenu(bool overTcp = false) {
     int pair[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    if (overTcp)
+      ASSERT_TRUE(ConnectOverTcp(pair));
+    else
+      ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
     hostEnd_ = pair[0];
     caller = std::make_unique<CallerEnd>(pair[1]);
     WriteDoor32Node(game, "2", hostEnd_);
@@ -92,6 +133,61 @@ TEST_F(DoorOnATelnetSocket, ACallerWhoHangsUpIsALostCarrierNotASignal) {
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - hungUp, std::chrono::seconds(1));
+  EXPECT_TRUE(LogHasRecordOf(game, "Rita Remote"));
+}
+
+// Requests that each change an option make the door owe an answer to each: a caller who sends
+// them without end and reads nothing must find his sends held up, not the door's memory grown.
+TEST_F(DoorOnATelnetSocket, ACallerWhoFloodsRequestsAndNeverReadsIsHeldUpInTcp) {
+  ASSERT_NO_FATAL_FAILURE(StartAtMenu(true));
+  caller->Drain(200);  // the rest of the menu
+  const std::string request{kIac, kDont, kEcho, kIac, kDo, kEcho};
+  const std::string answer{kIac, kWont, kEcho, kIac, kWill, kEcho};
+  std::string flood;
+  for (int i = 0; i < 10000; ++i) flood += request;
+  const auto flooding = [&](std::chrono::milliseconds length) {
+    std::size_t sent = 0;
+    for (const auto end = std::chrono::steady_clock::now() + length;
+         std::chrono::steady_clock::now() < end;) {
+      const ssize_t taken = send(caller->Fd(), flood.data(), flood.size(), MSG_DONTWAIT);
+      if (taken > 0) sent += static_cast<std::size_t>(taken);
+      pollfd room{caller->Fd(), POLLOUT, 0};
+      poll(&room, 1, 50);
+    }
+    return sent;
+  };
+
+  // The first second fills the sockets' buffers, with the answers the door owes for what they
+  // hold; from then on the door must sit still while he goes on.
+  const int64_t idleKb = ResidentKb(door.pid);
+  std::size_t sent = flooding(std::chrono::seconds(1));
+  const int64_t cpuBefore = CpuNs(door.pid);
+  const auto start = std::chrono::steady_clock::now();
+  sent += flooding(std::chrono::seconds(2));
+  const int64_t floodedKb = ResidentKb(door.pid);
+  const auto wallNs = std::chrono::nanoseconds(std::chrono::steady_clock::now() - start).count();
+  const int64_t cpuNs = CpuNs(door.pid) - cpuBefore;
+  ASSERT_GT(idleKb, 0);
+  EXPECT_LT(floodedKb - idleKb, 512) << sent << " bytes sent";
+  EXPECT_LT(cpuNs * 20, wallNs) << "the door works at the caller's pace";
+
+  // Once he reads, every request is answered in turn, and then his key.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (pollfd room{caller->Fd(), POLLOUT, 0}; poll(&room, 1, 0) == 0;) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    caller->Drain(50);
+  }
+  const int shown = caller->Count("Rita Remote");
+  caller->Send("r");
+  ASSERT_TRUE(caller->ReadUntilSeen("Rita Remote", shown + 1));
+  EXPECT_EQ(caller->Count(answer) * answer.size(), sent);
+
+  // Flooded again, he hangs up: a lost carrier.
+  flooding(std::chrono::milliseconds(500));
+  caller->HangUp();
+  const auto hungUp = std::chrono::steady_clock::now();
+  EXPECT_EQ(WaitForExit(door), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - hungUp, std::chrono::seconds(2));
   EXPECT_TRUE(LogHasRecordOf(game, "Rita Remote"));
 }
 

@@ -225,6 +225,32 @@ TEST(TelnetFilter, LongSubnegotiationIsDroppedWhole) {
   EXPECT_EQ(replies, "");
 }
 
+// A peer who floods requests that are each owed an answer: options switched off and on again,
+// refused ones asked for again, one inside a subnegotiation. However the stream is cut, one
+// call never owes more than MostReplyBytes of what it was given, which is what the line keeps
+// room for before it reads; and every request is still answered.
+TEST(TelnetFilter, AFloodOfRequestsOwesNoMoreThanTheBoundPerCall) {
+  const std::string round = Dont(TelnetFilter::kEcho) + Do(TelnetFilter::kEcho) + Do(kNaws) +
+                            Will(kTerminalType) + "\xff\xfa\x18" + Do(kNaws) + "k";
+  std::string flood;
+  for (int i = 0; i < 40; ++i) flood += round;
+  const size_t requests = 40 * 5;
+  for (size_t piece = 1; piece <= 20; ++piece) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece));
+    TelnetFilter filter;
+    std::string keys, replies;
+    for (size_t at = 0; at < flood.size(); at += piece) {
+      const std::string_view bytes = std::string_view(flood).substr(at, piece);
+      const size_t before = replies.size();
+      filter.Receive(bytes, keys, replies);
+      ASSERT_LE(replies.size() - before, TelnetFilter::MostReplyBytes(bytes.size()))
+          << "at byte " << at;
+    }
+    EXPECT_EQ(replies.size(), 3 * requests);
+    EXPECT_EQ(keys, std::string(40, 'k'));
+  }
+}
+
 TEST(TelnetFilter, EscapeDoublesOnly0xFF) {
   std::string wire = "kept";
   TelnetFilter::Escape(std::string("a\xff\0b\xff\xff", 6), wire);

@@ -9,11 +9,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "serial/uart_driver.h"
 #include "tests/harness/game_directory.h"
@@ -31,6 +33,8 @@ int64_t NowMs() {
 // A driver that never drains its ring would wait on the socket for ever: fail instead.
 class PatientTelnetUart : public TelnetUart {
  public:
+  using TelnetUart::kOutputCapacity;
+  using TelnetUart::OutputWaiting;
   int idleLimit = 400;
   void Idle() override {
     if (++idles_ > idleLimit) throw std::runtime_error("the driver waits on the socket for ever");
@@ -54,11 +58,12 @@ class TelnetUartTest : public ::testing::Test {
     UseUartHardware(&uart_);
   }
   ~TelnetUartTest() override {
+    // The caller goes first: output he never read is not waited for at the close.
+    for (int fd : {caller_, hostCopy_})
+      if (fd >= 0) close(fd);
     ClosePort();
     ResetSerialPort();
     UseUartHardware(nullptr);
-    for (int fd : {caller_, hostCopy_})
-      if (fd >= 0) close(fd);
   }
   void SetUp() override { ASSERT_GE(hostCopy_, 0); }
 
@@ -103,8 +108,30 @@ class TelnetUartTest : public ::testing::Test {
     return bytes;
   }
 
+  // The caller sends `request` over and over and reads nothing, until the door takes no more
+  // of it (held_), or far more than the socket holds has gone: the bytes he got into the
+  // socket. The output buffer is looked at after each Service.
+  std::size_t FloodUntilHeld(const std::string& request) {
+    constexpr std::size_t kMoreThanTheSocketHolds = 16 << 20;
+    std::string flood;
+    while (flood.size() < 4096) flood += request;
+    std::size_t sent = 0;
+    int refused = 0;
+    while (refused < 3 && sent < kMoreThanTheSocketHolds) {
+      const ssize_t taken = send(caller_, flood.data(), flood.size(), MSG_DONTWAIT);
+      uart_.Service();
+      mostWaiting_ = std::max(mostWaiting_, uart_.OutputWaiting());
+      refused = taken > 0 ? 0 : refused + 1;
+      if (taken > 0) sent += static_cast<std::size_t>(taken);
+    }
+    held_ = refused == 3;
+    return sent;
+  }
+
   PatientTelnetUart uart_;
   int doorEnd_ = -1, caller_ = -1, hostCopy_ = -1;
+  std::size_t mostWaiting_ = 0;
+  bool held_ = false;
 };
 
 TEST_F(TelnetUartTest, KeysArriveWithoutTelnetCommandsAndOutputHasItsFFsDoubled) {
@@ -186,5 +213,72 @@ TEST_F(TelnetUartTest, AFullSocketHoldsTheSendInPollNotInASpin) {
   EXPECT_GE(wallMs, uart_.idleLimit * uart_.IdleWaitMs() * 9 / 10);
   EXPECT_LT(cpuMs * 10, wallMs) << "the wait for room spins";
 }
+
+// Each of these requests changes the option it names, so every one is owed an answer.
+const std::string kEchoOffAndOn("\xff\xfe\x01\xff\xfd\x01");
+const std::string kEchoOffAndOnAnswered("\xff\xfc\x01\xff\xfb\x01");
+
+TEST_F(TelnetUartTest, RequestsOfACallerWhoDoesNotReadWaitInTheSocketAndAreAnsweredLater) {
+  Open();
+  const std::size_t sent = FloodUntilHeld(kEchoOffAndOn);
+  EXPECT_LE(mostWaiting_, PatientTelnetUart::kOutputCapacity);
+  ASSERT_TRUE(held_) << "the door takes all he sends";
+  ASSERT_GE(mostWaiting_, PatientTelnetUart::kOutputCapacity - 32) << "the answers filled it";
+  // Held: a wait for the line watches only for room, so it does not wake for his bytes.
+  EXPECT_EQ(uart_.PollEvents(), POLLOUT);
+
+  // He reads, and then types a key: every request is answered in turn, and the key comes.
+  std::string answers, keys;
+  bool typed = false;
+  for (const int64_t deadline = NowMs() + kPatienceMs; keys.empty() && NowMs() < deadline;) {
+    char chunk[4096];
+    const ssize_t got = recv(caller_, chunk, sizeof chunk, MSG_DONTWAIT);
+    if (got > 0) answers.append(chunk, static_cast<std::size_t>(got));
+    if (!typed) typed = send(caller_, "k", 1, MSG_DONTWAIT) == 1;
+    uart_.Service();
+    EXPECT_LE(uart_.OutputWaiting(), PatientTelnetUart::kOutputCapacity);
+    while (!ReceiveEmpty()) keys.push_back(static_cast<char>(ReceiveByte()));
+  }
+  EXPECT_EQ(keys, "k");
+  answers += CallerReads(sent - answers.size());
+  ASSERT_EQ(answers.size(), sent);
+  std::string expected;
+  for (std::size_t i = 0; i < sent; i += kEchoOffAndOn.size()) expected += kEchoOffAndOnAnswered;
+  EXPECT_TRUE(answers == expected) << "the answers are the requests' in turn";
+}
+
+TEST_F(TelnetUartTest, ACallerWhoHangsUpWhileHeldIsALostCarrier) {
+  Open();
+  FloodUntilHeld(kEchoOffAndOn);
+  ASSERT_TRUE(held_);
+  close(caller_);
+  caller_ = -1;
+  uart_.Service();
+  EXPECT_FALSE(CarrierDetect());
+  EXPECT_TRUE(uart_.HungUp());
+}
+
+// The program's bytes grow on the wire (0xFF doubled; a glyph in UTF-8 is up to three bytes),
+// and a full buffer still holds them within its capacity, the answers it owes as well.
+class TelnetUartGrowingOutput : public TelnetUartTest,
+                                public ::testing::WithParamInterface<std::pair<bool, char>> {};
+
+TEST_P(TelnetUartGrowingOutput, NeverPassesTheCapacity) {
+  const auto [utf8, byte] = GetParam();
+  uart_.SetUtf8(utf8);
+  Open();
+  int small = 4096;  // the socket holds little, so the buffer fills
+  setsockopt(doorEnd_, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  uart_.idleLimit = 0;  // the first wait for room ends the send
+  EXPECT_THROW(SendString(std::string(3 * PatientTelnetUart::kOutputCapacity, byte)),
+               std::runtime_error);
+  mostWaiting_ = uart_.OutputWaiting();
+  FloodUntilHeld(kEchoOffAndOn);
+  EXPECT_LE(mostWaiting_, PatientTelnetUart::kOutputCapacity);
+  EXPECT_GE(mostWaiting_, PatientTelnetUart::kOutputCapacity - 32) << "it was filled";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TelnetUartGrowingOutput,
+                         ::testing::Values(std::pair(false, '\xff'), std::pair(true, '\xdb')));
 
 }  // namespace
