@@ -296,8 +296,7 @@ TEST(RemoveLeftoverTemporaries, OnlyTheFilesOwnAndOnlyOldEnough) {
   for (const std::string& name : ours) EXPECT_TRUE(game.Has(name)) << name;
 
   // One made two minutes ago goes; the fresh one stays.
-  const timespec twoMinutesAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, ours[0].c_str(), twoMinutesAgo, 0), 0);
+  ASSERT_TRUE(MakeOlder(ours[0], 120));
   RemoveLeftoverTemporaries("Course1.dat", 60);
   EXPECT_FALSE(game.Has(ours[0]));
   EXPECT_TRUE(game.Has(ours[1]));

@@ -1,7 +1,5 @@
 #include "records/bulletins.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <ctime>
 #include <filesystem>
@@ -171,8 +169,7 @@ TEST_F(BulletinsTest, LeftoversOfKilledNodesGoWhenAMinuteOld) {
   const std::string fresh[] = {".VuZori.ans.wr1tes", "bulletins/.VuZori.asc.wr1tes"};
   for (const std::string& name : old) {
     game_.Write(name, "half a bulletin");
-    const timespec minuteAgo[2] = {{::time(nullptr) - 61, 0}, {::time(nullptr) - 61, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), minuteAgo, 0), 0);
+    ASSERT_TRUE(MakeOlder(name, 61));
   }
   for (const std::string& name : fresh) game_.Write(name, "being written");
   WriteBulletins();

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include "editor/course_menu.h"
 #include "platform/text_file.h"
 #include "tests/harness/editor_session.h"
+#include "tests/harness/game_directory.h"
 #include "tests/harness/special_files.h"
 
 namespace {
@@ -452,9 +451,7 @@ TEST(HoleSaving, ASaveRemovesItsHolesLeftoversOlderThanAMinute) {
   EditorSession editor;
   for (const auto& file : files) {
     editor.WriteFile(file.name, "Half:2:4:3\r\nGRGR");
-    const timespec stamp[2] = {{::time(nullptr) - file.ageSeconds, 0},
-                               {::time(nullptr) - file.ageSeconds, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (editor.Directory() + "/" + file.name).c_str(), stamp, 0), 0);
+    ASSERT_TRUE(MakeOlder(editor.Directory() + "/" + file.name, file.ageSeconds));
   }
   NewHole(editor, "2").Keys("Y");
   Answer(editor, "Lakeside", "4", "3");
