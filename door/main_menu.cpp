@@ -8,7 +8,6 @@
 #include "golf/screen_frame.h"
 #include "instructions/instructions.h"
 #include "platform/platform.h"
-#include "platform/text_file.h"
 #include "records/boards.h"
 #include "records/quit_screen.h"
 #include "runtime/carrier_log.h"
@@ -101,12 +100,7 @@ const MenuEntry* FindMenuEntry(char key) {
 int TevoranMain(int argc, char** argv) {
   InstallSerialExitHook();
   AfterChatProc = DrawInfoBox;  // the chat window lies over the Personal Info box
-  std::string error;
-  if (!ReadDoorOptions(argc, argv, error)) {
-    LocalWrite(1, 1, 15, 0, error);
-    WriteErrorLine(error);
-    EndProgram(2);
-  }
+  ReadDoorOptions(argc, argv);
   ReadNodeConfig();
   if (IsLocalMode()) {
     // The local terminal is where the game is played: losing it loses the call, as a dropped

@@ -10,6 +10,7 @@
 #include "platform/ansi_screen.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
+#include "platform/version.h"
 #include "runtime/node_config.h"
 #include "runtime/terminal.h"
 
@@ -124,7 +125,8 @@ bool WantsAnotherHole() {
   }
   const std::string marks = {kSquare, ' ', kSquare};
   LocalWrite(11, 25, kLightBlue, kBlack, marks);
-  LocalWrite(15, 25, kWhite, kBlack, "Holewright v1.0 - the course editor for Tevoran");
+  LocalWrite(15, 25, kWhite, kBlack,
+             "Holewright v" TEVORAN_VERSION " - the course editor for Tevoran");
   LocalWrite(63, 25, kLightBlue, kBlack, marks);
   LocalCursorTo(1, 1);
   SetTextColours(kLightGrey, kBlack);
@@ -231,9 +233,38 @@ void CourseMenu() {
   KeyChar = answer;
 }
 
+constexpr std::string_view kHolewrightForms = "holewright [node], holewright --check <n>";
+
+const ProgramInfo HolewrightInfo = {"holewright", R"(Usage: holewright [node]
+       holewright --check <n>
+       holewright --help | --version
+
+The course editor, run by the sysop at the console in the game directory (it
+needs a terminal, and opens no serial port). It reads tevoran<node>.cfg (node 1
+when none is given) and the drop file it names for the sysop's name, draws
+holes with the function keys and saves them as course<N>.00<h>, a new course
+with its record file Course<N>.dat.
+
+)" + SwitchUsage("--check <n>",
+                 "plays every stroke the game allows on each hole of course <n>\n"
+                 "and prints a line per hole: the fewest strokes beside the par,\n"
+                 "the cells where a ball rests inside a wall and those with no\n"
+                 "way to the cup; then whether callers can choose the course") +
+                                        InfoSwitchUsage() + R"(
+Exit codes: 0 when the editor ends (X, or a missing configuration or drop
+file); 1 without a terminal; 2 for a switch it does not know. With --check: 0
+when the course is sound, 1 when not (or a hole is missing, or callers cannot
+choose the course), 2 for a bad course number.
+
+The sysop's manual is Tevoran.doc, in /usr/share/doc/tevoran/ or in the game
+directory of the release archive; the manual page is holewright(6).
+)"};
+
 int HolewrightMain(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--check") == 0)
     EndProgram(CheckCourse(argc > 2 ? argv[2] : ""));
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]).starts_with("--")) RefuseParameter(argv[i], kHolewrightForms);
   if (!LocalConsoleAvailable()) {
     WriteErrorLine("holewright: the course editor needs a terminal to draw on and read keys from.");
     EndProgram(1);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/program_switches.h"
+
 extern bool ExistingHole;          // the hole being edited was loaded from its file (menu E)
 extern std::string HoleNumberText;  // as typed in the menu's E branch (and again when saving)
 
@@ -14,8 +16,10 @@ constexpr int kEditorFrameParts = 16;
 extern const std::array<std::string_view, kEditorFrameParts> EditorFrame;
 
 // holewright [node number], or holewright --check <course number>; returns only through
-// EndProgram.
+// EndProgram. Any other parameter beginning with "--" is refused (exit code 2).
 int HolewrightMain(int argc, char** argv);
+// The editor's --help and --version.
+extern const ProgramInfo HolewrightInfo;
 
 // A course number the editor names files by: 1 to 99, one or two decimal digits, no leading
 // zero. Typed numbers and the numbers a loaded hole's header gives are held to it.

@@ -1,5 +1,10 @@
-// The course editor: holewright [node number], or holewright --check <course number>.
+// The course editor: holewright [node number], holewright --check <course number>, or
+// holewright --help | --version.
 #include "editor/course_menu.h"
 #include "platform/linux_platform.h"
 
-int main(int argc, char** argv) { return RunWithLinuxPlatform(HolewrightMain, argc, argv); }
+int main(int argc, char** argv) {
+  // Answered before the platform takes the terminal.
+  if (const auto answered = AnswerInfoSwitch(argc, argv, HolewrightInfo)) return *answered;
+  return RunWithLinuxPlatform(HolewrightMain, argc, argv);
+}

@@ -5,6 +5,7 @@
 
 #include "platform/ansi_screen.h"
 #include "platform/platform.h"
+#include "platform/version.h"
 #include "runtime/carrier_log.h"
 #include "runtime/door_options.h"
 #include "runtime/drop_file.h"
@@ -68,7 +69,7 @@ const StatusRun kStatusRow24[] = {
     {4, kWhite, "Current Player"},
     {23, kBlack, "\xB3  "},
     {0, kYellow, "\xC4\xC4\xC4\xCD\xCD\xCD\xCD "},
-    {0, kWhite, "Tevoran ver 1.0 "},
+    {0, kWhite, "Tevoran ver " TEVORAN_VERSION " "},
     {0, kYellow, "\xCD\xCD\xCD\xCD\xC4\xC4\xC4  "},
     {0, kBlack, "\xB3 "},
     {0, kYellow, "["},

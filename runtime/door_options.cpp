@@ -12,16 +12,48 @@ namespace {
 struct SwitchRow {
   std::string_view name;
   bool DoorOptionsRecord::*flag;
+  std::string_view help;  // its lines in the usage; a line break goes on in the same column
 };
 
 constexpr SwitchRow kSwitches[] = {
-    {"--utf8", &DoorOptionsRecord::Utf8},
-    {"--stdio", &DoorOptionsRecord::Stdio},
+    {"--utf8", &DoorOptionsRecord::Utf8, "the caller's terminal speaks UTF-8, not code page 437"},
+    {"--stdio", &DoorOptionsRecord::Stdio,
+     "standard input and output are the caller's (a host's\n"
+     "pseudo-terminal): no sysop's status bar or chat"},
 };
+
+constexpr std::string_view kDoorForms = "tevoran [node] [--utf8] [--stdio]";
+
+constexpr std::string_view kDoorUsageHead = R"(
+       tevoran --help | --version
+
+The miniature-golf door. The BBS starts it in the game directory for one
+caller on node <node> (1 when none is given): it reads tevoran<node>.cfg, the
+drop file that names, and delay.dat, and plays on the line the configuration
+gives, or on the console alone for a local login.
+
+)";
+
+constexpr std::string_view kDoorUsageTail = R"(
+Exit codes: 0 however the call ends (the menu, a missing file, time up,
+inactivity, a lost carrier); 1 when the carrier dropped and tevoran.log could
+not be written; 2 for a switch it does not know.
+
+The sysop's manual is Tevoran.doc, in /usr/share/doc/tevoran/ or in the game
+directory of the release archive; the manual page is tevoran(6).
+)";
+
+std::string DoorUsage() {
+  std::string usage = "Usage: " + std::string(kDoorForms) + std::string(kDoorUsageHead);
+  for (const SwitchRow& row : kSwitches) usage += SwitchUsage(row.name, row.help);
+  return usage + InfoSwitchUsage() + std::string(kDoorUsageTail);
+}
 
 }  // namespace
 
-bool ReadDoorOptions(int argc, char** argv, std::string& error) {
+const ProgramInfo TevoranInfo = {"tevoran", DoorUsage()};
+
+void ReadDoorOptions(int argc, char** argv) {
   bool nodeGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -34,14 +66,9 @@ bool ReadDoorOptions(int argc, char** argv, std::string& error) {
     const SwitchRow* known = nullptr;
     for (const SwitchRow& row : kSwitches)
       if (argument == row.name) known = &row;
-    if (known == nullptr) {
-      error = "Unknown parameter " + std::string(argument) +
-              " (tevoran [node] [--utf8] [--stdio])";
-      return false;
-    }
+    if (known == nullptr) RefuseParameter(argument, kDoorForms);
     DoorOptions.*known->flag = true;
   }
-  return true;
 }
 
 bool ConsoleIsCallers() { return DoorOptions.Stdio && IsLocalMode(); }

@@ -4,6 +4,8 @@
 // reached, which nothing in the drop file tells.
 #include <string>
 
+#include "platform/program_switches.h"
+
 struct DoorOptionsRecord {
   // The caller's terminal speaks UTF-8, not code page 437: the door's screens go to it as the
   // glyphs' UTF-8 and what he types comes back to code page 437. Applies to his line, or in
@@ -17,9 +19,12 @@ struct DoorOptionsRecord {
 
 extern DoorOptionsRecord DoorOptions;
 
-// Reads the parameters after the program name into NodeNumber and DoorOptions. False, with
-// `error` saying which, for a parameter beginning with "--" that is no known switch.
-bool ReadDoorOptions(int argc, char** argv, std::string& error);
+// Reads the parameters after the program name into NodeNumber and DoorOptions. A parameter
+// beginning with "--" that is no known switch ends the program with exit code 2.
+void ReadDoorOptions(int argc, char** argv);
+
+// The door's --help and --version (its usage lists the switches of the table above the reader).
+extern const ProgramInfo TevoranInfo;
 
 // The local console is the caller's own terminal: local mode under --stdio.
 bool ConsoleIsCallers();

@@ -265,7 +265,28 @@ std::string DelayFileContents(const SetwickAnswers& a) {
   return text;
 }
 
-int SetwickMain(int, char**) {
+const ProgramInfo SetwickInfo = {"setwick", R"(Usage: setwick
+       setwick --help | --version
+
+The configuration utility, run by the sysop at the console in the game
+directory (it needs a terminal), once for every node. One screen of questions
+(the BBS type, the node number, the drop file's directory, the COM port or the
+node's device, a locked rate, the board's name, the bulletins' paths, the
+animation pauses) writes tevoran<node>.cfg and, when the pauses are set,
+delay.dat, each replaced whole.
+
+)" + InfoSwitchUsage() + R"(
+Exit codes: 0 when it ends with the files written (or its terminal is gone); 1
+without a terminal, or when a file could not be written (the old one stays); 2
+for a switch it does not know.
+
+The sysop's manual is Tevoran.doc, in /usr/share/doc/tevoran/ or in the game
+directory of the release archive; the manual page is setwick(8).
+)"};
+
+int SetwickMain(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]).starts_with("--")) RefuseParameter(argv[i], "setwick");
   if (!LocalConsoleAvailable()) {
     WriteErrorLine("setwick: the configuration utility needs a terminal to ask its questions on.");
     EndProgram(1);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/program_switches.h"
+
 // The opening screen: shaded background, title box, dialogue panel, input box, help area.
 extern const std::array<std::string_view, 10> SetwickScreen;
 
@@ -21,4 +23,8 @@ std::string NodeConfigFileName(const std::string& node);
 std::string NodeConfigContents(const SetwickAnswers& answers);
 std::string DelayFileContents(const SetwickAnswers& answers);
 
+// setwick takes no parameters: a plain one is left alone, one beginning with "--" refused (exit
+// code 2).
 int SetwickMain(int argc, char** argv);
+// setwick's --help and --version.
+extern const ProgramInfo SetwickInfo;

@@ -9,6 +9,11 @@ Run from the repository's root: python3 tools/screen_pictures.py
 """
 import os
 
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+# The programs' version, as the code has it too (platform/version.h).
+with open(os.path.join(ROOT, "VERSION"), encoding="ascii") as version_file:
+    VERSION = version_file.readline().strip()
+
 ESC = "\x1b["
 MAX_PART = 255
 
@@ -185,7 +190,7 @@ def main_frame():
     # The panel: title box, menu box with the keypad, two inner boxes.
     c.box(51, 1, 79, 5, WHITE, GREY, fill=" ")
     c.put(57, 3, "■ ", YELLOW, GREY)
-    c.put(59, 3, "Tevoran v1.0", YELLOW, GREY)
+    c.put(59, 3, f"Tevoran v{VERSION}", YELLOW, GREY)
     c.put(71, 3, " ■", YELLOW, GREY)
     for row in range(6, 11):
         c.put(51, row, BOX["v"] + " " * 27 + BOX["v"], WHITE, GREY)
@@ -423,7 +428,7 @@ def board_screen():
         put(1, name_row + 1, "═" * 40, WHITE)
         for place in range(5):
             put(1, name_row + 2 + place, f"{place + 1}:", YELLOW)
-    put(7, 1, "Tevoran v1.0  - ScoreBoard", YELLOW)
+    put(7, 1, f"Tevoran v{VERSION}  - ScoreBoard", YELLOW)
     # The key line.
     put(7, 23, "───", LIGHT_RED)
     put(10, 23, " [", WHITE)
@@ -566,7 +571,7 @@ def editor_frame():
     c.box(1, 21, 50, 23, WHITE, GREY, fill=" ")
     # Title box, overwritten by the course's details once a course is chosen.
     c.box(51, 1, 79, 5, WHITE, GREY, fill=" ")
-    c.put(56, 3, "■ Holewright v1.0 ■", WHITE, GREY)
+    c.put(56, 3, f"■ Holewright v{VERSION} ■", WHITE, GREY)
     c.put(60, 4, "For Tevoran", WHITE, GREY)
     # The key legend.
     c.box(51, 6, 79, 22, WHITE, GREY, fill=" ")
@@ -592,7 +597,7 @@ def setwick_screen():
     c.fill(1, 1, 80, 23, LIGHT, 9, BLUE)
     c.box(19, 3, 61, 6, WHITE, GREY, double=True, fill=" ")
     c.put(23, 4, "Tevoran Configuration File Utility", WHITE, GREY)
-    c.put(37, 5, "ver1.0", YELLOW, GREY)
+    c.put(37, 5, f"ver{VERSION}", YELLOW, GREY)
     # The dialogue panel; its input box holds the prompt line (row 12), the help area below.
     c.box(8, 10, 70, 18, WHITE, GREY, double=True, fill=" ")
     c.box(10, 11, 68, 13, BLACK, GREY, fill=" ")
@@ -600,7 +605,7 @@ def setwick_screen():
 
 
 def main():
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    root = ROOT
     clear = ESC + "40m" + ESC + "2J"
     write_table(os.path.join(root, "golf/frame_pictures.cpp"), "golf/screen_frame.h", "MainFrame",
                 cut(main_frame().stream(), 15, prefix=clear),

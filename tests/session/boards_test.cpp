@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/version.h"
 #include "records/boards.h"
 #include "runtime/clock.h"
 #include "tests/golf/fixture_hole.h"
@@ -80,7 +81,7 @@ TEST_F(Boards, TheFirstPageShowsBothCoursesAgainstTheirPar) {
   door.AtWait([] { InPlay = true; }).Keys("B").AtWait([&] {
     EXPECT_FALSE(InPlay);
     const AnsiScreen& screen = door.Screen();
-    EXPECT_EQ(door.Text(1, 7, 26), "Tevoran v1.0  - ScoreBoard");
+    EXPECT_EQ(door.Text(1, 7, 26), "Tevoran v" TEVORAN_VERSION "  - ScoreBoard");
     EXPECT_EQ(door.Text(2, 57, 16), "Top 5 Golfers on");
     EXPECT_EQ(door.Text(3, 57, 17), "Courses 1 and 2  ");
     EXPECT_EQ(door.Text(23, 7, 29), "\xC4\xC4\xC4 [C]ontinue or [A]bort \xC4\xC4\xC4");
@@ -278,7 +279,7 @@ TEST(BoardsRemote, ControlBytesOfTradedNamesNeverReachTheCaller) {
   WriteRecords(door, 1, "Evil\x1b]0;pwned\a\x1b[2J", {"Bad\x1b[5m Guy\a  30"});
   door.Caller("b").AtWait([&] {
     const AnsiScreen caller = door.CallerScreen();
-    EXPECT_EQ(caller.Text(1, 7, 26), "Tevoran v1.0  - ScoreBoard");
+    EXPECT_EQ(caller.Text(1, 7, 26), "Tevoran v" TEVORAN_VERSION "  - ScoreBoard");
     EXPECT_EQ(caller.Text(5, 1, 41), Heading("Evil]0;pwned[2J", "27"));
     EXPECT_EQ(caller.Text(7, 1, 41), Place(1, "Bad[5m Guy", "30  +3"));
     EXPECT_EQ(door.CallerBytes().find("\x1b]"), std::string::npos);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ansi_screen.h"
+#include "platform/version.h"
 #include "runtime/clock.h"
 #include "runtime/drop_file.h"
 #include "runtime/terminal.h"
@@ -221,7 +222,8 @@ TEST(StatusBar, RowsAsTheSysopSeesThem) {
   MinutesLeftText = "42";
   DrawStatusBar();
   EXPECT_EQ(door.Text(24, 1, 79),
-            "   Current Player     \xB3  \xC4\xC4\xC4\xCD\xCD\xCD\xCD Tevoran ver 1.0 "
+            "   Current Player     \xB3  \xC4\xC4\xC4\xCD\xCD\xCD\xCD Tevoran ver " TEVORAN_VERSION
+            " "
             "\xCD\xCD\xCD\xCD\xC4\xC4\xC4  \xB3 [Alt-C] Chat       ");
   EXPECT_EQ(door.Text(25, 1, 79),
             "      Ann Smith       \xB3  Time Remaining: 42    Baud: 19200 \xB3 [Alt-X] "

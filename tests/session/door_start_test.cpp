@@ -1,6 +1,7 @@
 // Whole door runs: start-up errors, the colour test, the main menu keys and quitting.
 #include <gtest/gtest.h>
 
+#include "platform/version.h"
 #include "tests/harness/door_session.h"
 
 namespace {
@@ -205,7 +206,7 @@ TEST(MainMenu, ShowsSelectionBoxMenuAndStatusBar) {
     EXPECT_EQ(door.Text(15, 17, 15), "from menu above");
     EXPECT_EQ(door.Text(6, 53, 15), "[R]edraw Screen");
     EXPECT_EQ(door.Text(10, 53, 7), "[Q]uit ");
-    EXPECT_EQ(door.Text(3, 59, 12), "Tevoran v1.0");
+    EXPECT_EQ(door.Text(3, 59, 12), "Tevoran v" TEVORAN_VERSION);
     EXPECT_EQ(door.Text(21, 20, 13), "Putt Strength");
     for (int row = 2; row <= 19; ++row) {  // the overlay leaves the hole frame whole
       EXPECT_EQ(door.Text(row, 1, 1), "\xB3") << row;

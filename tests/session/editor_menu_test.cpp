@@ -7,6 +7,7 @@
 
 #include "editor/course_menu.h"
 #include "editor/hole_drawing.h"
+#include "platform/version.h"
 #include "tests/harness/editor_session.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST(EditorStart, DrawsTheEditorScreenAndAsksTheMenu) {
   editor.LocalNode();
   editor.AtWait([&] {
     const AnsiScreen& screen = editor.Screen();
-    EXPECT_EQ(editor.Text(3, 56, 19), "\xfe Holewright v1.0 \xfe");
+    EXPECT_EQ(editor.Text(3, 56, 19), "\xfe Holewright v" TEVORAN_VERSION " \xfe");
     EXPECT_EQ(screen.Foreground(58, 3), kBrightWhite);
     EXPECT_EQ(editor.Text(4, 60, 11), "For Tevoran");
     EXPECT_NE(editor.Text(6, 51, 29).find("Key Legend"), std::string::npos);
@@ -454,7 +455,8 @@ TEST(EditorMainLoop, ExitScrollsTheScreenAwayAndLeavesTheMarks) {
   for (int row = 1; row <= 24; ++row) EXPECT_EQ(editor.Text(row), std::string(80, ' ')) << row;
   EXPECT_EQ(editor.Text(25, 11, 3), "\xfe \xfe");
   EXPECT_EQ(editor.Text(25, 63, 3), "\xfe \xfe");
-  EXPECT_EQ(editor.Text(25, 14, 49), " Holewright v1.0 - the course editor for Tevoran ");
+  EXPECT_EQ(editor.Text(25, 14, 49),
+            " Holewright v" TEVORAN_VERSION " - the course editor for Tevoran ");
   EXPECT_EQ(editor.Screen().Foreground(11, 25), kLightBlue);
   EXPECT_EQ(editor.Screen().Foreground(65, 25), kLightBlue);
   EXPECT_EQ(editor.Screen().CursorRow(), 2);

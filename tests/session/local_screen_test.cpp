@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/version.h"
 #include "runtime/clock.h"
 #include "tests/harness/door_session.h"
 
@@ -73,7 +74,7 @@ TEST_F(SysopScreen, StatusBarStaysThroughTheScoreCardAndNeverReachesTheCaller) {
   });
   EXPECT_FALSE(door.Run().ended);
   const std::string& sent = door.CallerBytes();
-  for (const char* text : {"Current Player", "Tevoran ver 1.0", "Baud:", "Exit Chat"})
+  for (const char* text : {"Current Player", "Tevoran ver " TEVORAN_VERSION, "Baud:", "Exit Chat"})
     EXPECT_EQ(sent.find(text), std::string::npos) << text;
   const AnsiScreen caller = door.CallerScreen();
   EXPECT_EQ(caller.Text(24), std::string(80, ' '));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/version.h"
 #include "runtime/speed_file.h"
 #include "tests/harness/door_session.h"
 #include "tests/harness/game_directory.h"
@@ -282,7 +283,7 @@ TEST(SetwickScreenSequence, EveryQuestionAsTheSysopSeesIt) {
     EXPECT_EQ(setup.Text(4, 23, 34), "Tevoran Configuration File Utility");
     EXPECT_EQ(setup.Screen().Foreground(23, 4), kBrightWhite);
     EXPECT_EQ(setup.Screen().Background(23, 4), kGrey);
-    EXPECT_EQ(setup.Text(5, 37, 6), "ver1.0");
+    EXPECT_EQ(setup.Text(5, 37, 6), "ver" TEVORAN_VERSION);
     EXPECT_EQ(setup.Screen().Foreground(37, 5), kYellow);
     EXPECT_EQ(setup.Screen().Background(1, 1), kBlue);
     EXPECT_EQ(setup.Screen().Background(80, 23), kBlue);
