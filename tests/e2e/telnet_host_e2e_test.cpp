@@ -2,6 +2,9 @@
 // type 0) on the pseudo-terminal of the call, and the caller reaches it over telnet, negotiating
 // as a terminal does. What his terminal shows at each key wait must be what a caller on a plain
 // pseudo-terminal sees there: the server in between changes nothing on the screen.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -11,7 +14,9 @@
 
 #include <bitset>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -307,20 +312,67 @@ Door StartTelnetd(int connection, const std::string& program) {
   return server;
 }
 
-// What telnetd runs for the call: the door in the game directory on the call's pseudo-terminal,
-// its exit code kept in "door-exit-code" (telnetd tells nobody).
-std::string WriteHostScript(const GameDirectory& game) {
-  const std::string path = game.Path() + "/telnet-node.sh";
-  game.Write("telnet-node.sh", "#!/bin/sh\ncd '" + game.Path() + "' || exit 126\n'" + kDoor +
-                                   "' 1 --stdio\necho $? >door-exit-code\n");
-  chmod(path.c_str(), 0700);
-  return path;
-}
+// A call through telnetd to node 1 of a fresh game directory. telnetd runs a script in place of
+// login that starts the door there and then tells its exit code (telnetd tells nobody) through
+// a FIFO the test reads; the script outlives a hang-up of the call to tell it.
+class DoorBehindTelnetd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (access(kTelnetd, X_OK) != 0)
+      GTEST_SKIP() << kTelnetd
+                   << " is missing (Debian's inetutils-telnetd, which scripts/setup.sh installs)";
+    WriteStdioNode(game);
+    const std::string exitCode = game.Path() + "/door-exit-code";
+    ASSERT_EQ(mkfifo(exitCode.c_str(), 0600), 0);
+    exitCode_ = open(exitCode.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(exitCode_, 0);
+    // Opened for reading and writing, the FIFO never holds the script up, reader or none.
+    game.Write("telnet-node.sh", "#!/bin/sh\ntrap true HUP\ncd '" + game.Path() +
+                                     "' || exit 126\necho $$ >telnet-node.pid\n'" + kDoor +
+                                     "' 1 --stdio\necho $? 1<>door-exit-code\n");
+    const std::string script = game.Path() + "/telnet-node.sh";
+    ASSERT_EQ(chmod(script.c_str(), 0700), 0);
+    int ends[2];
+    ASSERT_TRUE(ConnectOverTcp(ends));
+    server_.process = StartTelnetd(ends[0], script);
+    close(ends[0]);
+    caller = std::make_unique<TelnetTerminal>(ends[1]);
+  }
+  void TearDown() override {
+    if (exitCode_ >= 0) close(exitCode_);
+    // A door that did not end: the script leads the call's session, the door in its group.
+    const int script = std::atoi(game.Read("telnet-node.pid").c_str());
+    if (!doorEnded_ && script > 0) kill(-script, SIGKILL);
+  }
 
-TEST(DoorBehindTelnetd, TheCallerPlaysAStrokeAndQuitsSeeingWhatAPlainTerminalShows) {
-  if (access(kTelnetd, X_OK) != 0)
-    GTEST_SKIP() << kTelnetd
-                 << " is missing (Debian's inetutils-telnetd, which scripts/setup.sh installs)";
+  // The door's exit code once it has ended, or "" when it has not within the deadline.
+  std::string DoorExitCode(int seconds = 10) {
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (text.find('\n') == std::string::npos) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd ready{exitCode_, POLLIN, 0};
+      if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) < 0) return "";
+      char buffer[16];
+      const ssize_t got = read(exitCode_, buffer, sizeof buffer);
+      if (got == 0) return "";  // the script went without a word
+      if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
+    }
+    doorEnded_ = true;
+    return text.substr(0, text.find('\n'));
+  }
+
+  GameDirectory game{"tevoran-telnetd"};
+  std::unique_ptr<TelnetTerminal> caller;
+
+ private:
+  int exitCode_ = -1;
+  bool doorEnded_ = false;
+  Running server_;
+};
+
+TEST_F(DoorBehindTelnetd, TheCallerPlaysAStrokeAndQuitsSeeingWhatAPlainTerminalShows) {
   std::vector<VtScreen> expected;
   PlainTerminalCall plain;
   ASSERT_NO_FATAL_FAILURE(plain.Play(expected));
@@ -334,29 +386,37 @@ TEST(DoorBehindTelnetd, TheCallerPlaysAStrokeAndQuitsSeeingWhatAPlainTerminalSho
   EXPECT_NE(Ball(expected[2]), Ball(expected[3]));
   EXPECT_NE(expected[4].RowWith("Are You Sure you want to Quit"), 0);
 
-  GameDirectory game("tevoran-telnetd");
-  WriteStdioNode(game);
-  int ends[2];
-  ASSERT_TRUE(ConnectOverTcp(ends));
-  Running server{StartTelnetd(ends[0], WriteHostScript(game))};
-  close(ends[0]);
-  TelnetTerminal caller(ends[1]);
   for (std::size_t i = 0; i < kCall.size(); ++i) {
     const auto alike = [&](const VtScreen& shown) {
       return Differences(expected[i], shown).empty();
     };
-    if (!caller.WaitFor(alike)) {
+    if (!caller->WaitFor(alike)) {
       std::string rows;
-      for (int row = 1; row <= VtScreen::kRows; ++row) rows += caller.Screen().RowText(row) + "\n";
+      for (int row = 1; row <= VtScreen::kRows; ++row) rows += caller->Screen().RowText(row) + "\n";
       FAIL() << kCall[i].where << ": the telnet caller's screen differs\n"
-             << Differences(expected[i], caller.Screen()) << "his screen:\n" << rows;
+             << Differences(expected[i], caller->Screen()) << "his screen:\n" << rows;
     }
-    caller.Type(kCall[i].keys);
+    caller->Type(kCall[i].keys);
   }
-  ASSERT_TRUE(caller.WaitForClose()) << "telnetd kept the call after the door had ended";
-  EXPECT_EQ(game.Read("door-exit-code"), "0\n");
+  ASSERT_TRUE(caller->WaitForClose()) << "telnetd kept the call after the door had ended";
+  EXPECT_EQ(DoorExitCode(), "0");
   EXPECT_FALSE(game.Has("tevoran.log"));  // a quit is no lost carrier
   plain.ExpectQuitEnded();
+}
+
+// The caller's terminal closes the connection at the menu: telnetd hangs up the door's
+// terminal, and the door ends at once with the carrier-loss record.
+TEST_F(DoorBehindTelnetd, ACallerWhoHangsUpIsALostCarrier) {
+  ASSERT_TRUE(caller->WaitFor([](const VtScreen& shown) {
+    return shown.RowText(13).find("Please select") != std::string::npos;
+  }));
+  const auto hungUp = std::chrono::steady_clock::now();
+  caller.reset();
+  EXPECT_EQ(DoorExitCode(), "0");
+  EXPECT_LT(std::chrono::steady_clock::now() - hungUp, std::chrono::seconds(1));
+  const std::string log = game.Read("tevoran.log");
+  EXPECT_NE(log.find("carrier dropped!!"), std::string::npos);
+  EXPECT_NE(log.find("           by Tomas Telnetd\r\n"), std::string::npos);
 }
 
 }  // namespace
