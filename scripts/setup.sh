@@ -5,9 +5,10 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 # clang builds the tree a second time (run-tests.sh); with its fuzzer runtime it builds the fuzz
 # targets (fuzz/), which CTest runs briefly. faketime starts the door at a chosen time of day;
-# groff-base renders the manual pages in doc/ for their test.
+# groff-base renders the manual pages in doc/ for their test; telnetd is the real host of an
+# end-to-end test.
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev tmux python3 clang libclang-rt-14-dev
-          faketime groff-base)
+          faketime groff-base inetutils-telnetd)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

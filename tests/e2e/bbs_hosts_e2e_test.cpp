@@ -2,7 +2,6 @@
 // DOOR32.SYS, on the door's own standard input and output, on a device named by its path, and
 // with a terminal that speaks UTF-8.
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -41,23 +40,6 @@ bool LogHasRecordOf(const GameDirectory& game, const std::string& name) {
   const std::string log = game.Read("tevoran.log");
   return log.find("carrier dropped!!") != std::string::npos &&
          log.find("           by " + name + "\r\n") != std::string::npos;
-}
-
-// A caller's TCP connection to the host on the loopback: the host's end and the caller's.
-bool ConnectOverTcp(int ends[2]) {
-  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  const auto* any = reinterpret_cast<sockaddr*>(&address);
-  bool connected = listener >= 0 && bind(listener, any, length) == 0 && listen(listener, 1) == 0 &&
-                   getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-  ends[1] = connected ? socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
-  connected = connected && ends[1] >= 0 && connect(ends[1], any, length) == 0;
-  ends[0] = connected ? accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
-  if (listener >= 0) close(listener);
-  return ends[0] >= 0;
 }
 
 // What a process holds and has used, from /proc.

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/uio.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -119,6 +121,23 @@ bool CallerLine::KeysTaken() const {
   // A look at the door's side also moves bytes still on their way into its input queue.
   pollfd waiting{doorSide_, POLLIN, 0};
   return doorSide_ >= 0 && ::poll(&waiting, 1, 0) == 0;
+}
+
+bool ConnectOverTcp(int ends[2]) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  const auto* any = reinterpret_cast<sockaddr*>(&address);
+  bool connected = listener >= 0 && ::bind(listener, any, length) == 0 &&
+                   ::listen(listener, 1) == 0 &&
+                   ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+  ends[1] = connected ? ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+  connected = connected && ends[1] >= 0 && ::connect(ends[1], any, length) == 0;
+  ends[0] = connected ? ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+  if (listener >= 0) ::close(listener);
+  return ends[0] >= 0;
 }
 
 Door StartDoor(const GameDirectory& game, const DoorLaunch& launch) {

@@ -80,6 +80,10 @@ class CallerLine : public CallerEnd {
   int doorSide_ = -1;
 };
 
+// A caller's TCP connection to a host on the loopback, through a port the kernel chose: the
+// host's end (accepted) and the caller's. False when either is missing.
+bool ConnectOverTcp(int ends[2]);
+
 struct Door {
   pid_t pid = -1;
   int pidFd = -1;
