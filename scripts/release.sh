@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/release.sh: the release, from the committed tree (HEAD), into dist/:
 #   tevoran-<version>-linux-<arch>.tar.gz  a game directory tevoran-<version>/ ready to play
+#                                          (node 1 a local game: ./tevoran 1)
 #   tevoran_<version>_<arch>.deb           the programs in /usr/games, the demo course as data
 # for amd64, arm64 and armhf, the programs linked statically (one binary runs on any Linux of its
 # architecture), armhf with 64-bit time_t and file offsets. The version is the line in VERSION.
@@ -133,6 +134,8 @@ make_archive() {
   cp "$stage"/usr/games/* "$stage"/usr/share/games/tevoran/demo/* "$top"/
   cp "$stage"/usr/share/doc/tevoran/Tevoran.doc "$stage"/usr/share/man/man*/* "$top"/
   cp -r "$stage"/usr/share/doc/tevoran/examples "$top"/
+  # Node 1 plays a local game at once: ./tevoran 1 in the directory.
+  cp "$top"/examples/local-console/* "$top"/
   tar -C "$work/archive-$arch" --owner=0 --group=0 --numeric-owner --sort=name \
       -czf "dist/$name-linux-$arch.tar.gz" "$name"
 }
