@@ -2,10 +2,11 @@
 # scripts/cross-test.sh arm64|armhf [ctest options]
 # Cross-builds the tree for a board's architecture, as the release links the programs (static),
 # into build/cross-<arch>, and runs its tests there under qemu-user: every unit and session
-# test, then the end-to-end tests that start the built door under qemu with a caller on a
-# pseudo-terminal, a telnet socket or standard I/O (each reaches the main menu). The other
-# end-to-end tests drive the door through tmux, which starts it natively, so they are left to
-# the native runs. GoogleTest is built for the target from the sources Debian's googletest
+# test, then the end-to-end tests that start the built door alone under qemu, with a caller on a
+# pseudo-terminal, a telnet socket or standard I/O, or the sysop in tmux (each reaches the main
+# menu). Left to the native runs: those that also start the editor or setwick (started natively
+# by path), and those that find the door's key waits in /proc (qemu's system calls are the
+# host's, not the target's). GoogleTest is built for the target from the sources Debian's googletest
 # package ships (/usr/src/googletest): nothing but packages of this machine's architecture.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -18,21 +19,8 @@ case "$arch" in
 esac
 shift
 
-packages=(cmake ninja-build "$compiler" qemu-user googletest tmux python3)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-  else
-    echo "Please install: ${missing[*]}" >&2
-    exit 1
-  fi
-fi
+source scripts/install-missing.sh
+install_missing cmake ninja-build "$compiler" qemu-user googletest tmux python3
 
 build=build/cross-$arch
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-$arch.cmake" \
@@ -41,8 +29,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-$arch.cm
       -DCMAKE_COMPILE_WARNING_AS_ERROR="${TEVORAN_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
 cmake --build "$build"
 
-# The door started through StartDoor (tests/e2e/door_process.cpp), which goes through qemu.
+# The door started through StartDoor or kDoorCommand (tests/e2e/door_process.h), under qemu.
 door_under_qemu='^(DoorOnAPseudoTerminal|DoorOnATelnetSocket|DoorTelnetHandle|DoorOnStandardIo'
-door_under_qemu+='|DoorOnADevicePath|DoorInUtf8)\.|/DoorCrash\.'
+door_under_qemu+='|DoorOnADevicePath|DoorInUtf8|DoorInTmux|ChatInTmux|CallEnd)\.'
+door_under_qemu+='|/(DoorCrash|CallEndBySignal)\.'
 ctest --test-dir "$build" --output-on-failure -j4 -LE e2e "$@"
 ctest --test-dir "$build" --output-on-failure -j4 -L e2e -R "$door_under_qemu" "$@"

@@ -23,20 +23,8 @@ git rev-parse --verify -q HEAD >/dev/null || fail "not a git tree with a commit"
 [ -z "$(git status --porcelain --untracked-files=no)" ] ||
   echo "release.sh: the tree has uncommitted changes; the release is built from HEAD without them" >&2
 
-packages=(cmake ninja-build g++ g++-aarch64-linux-gnu g++-arm-linux-gnueabihf)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-  else
-    fail "please install: ${missing[*]}"
-  fi
-fi
+source scripts/install-missing.sh
+install_missing cmake ninja-build g++ g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
 command -v dpkg-deb >/dev/null || fail "dpkg-deb is missing (package dpkg)"
 
 # The committed tree alone, in a directory of its own: nothing built or left over goes in.

@@ -30,7 +30,7 @@ TEST(DoorInTmux, MenuRedrawAndQuit) {
   WriteCaller(game, "0");
   game.Write("Course1.dat", "Pines\r\nRita Remote  33\r\n");
   TmuxSession tmux;
-  const std::string ended = tmux.StartIn(game.Path(), kDoor + " 1", "exit-code");
+  const std::string ended = tmux.StartIn(game.Path(), kDoorCommand + " 1", "exit-code");
   ASSERT_FALSE(ended.empty());
   ASSERT_TRUE(tmux.WaitForText(13, "Please select"));
   // The sysop's status bar comes after the menu's prompt: a slow machine may not have drawn it.
