@@ -11,20 +11,18 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 architectures=(amd64 arm64 armhf)
 # Debian architecture: cross compiler package, toolchain file, readelf's machine name.
 declare -A compiler=([amd64]=g++ [arm64]=g++-aarch64-linux-gnu [armhf]=g++-arm-linux-gnueabihf)
-declare -A toolchain=([amd64]= [arm64]=cmake/toolchain-arm64.cmake [armhf]=cmake/toolchain-armhf.cmake)
+declare -A toolchain=([amd64]= [arm64]=cmake/toolchain-arm64.cmake
+                      [armhf]=cmake/toolchain-armhf.cmake)
 declare -A machine=([amd64]="X86-64" [arm64]="AArch64" [armhf]="ARM")
 
 fail() { echo "release.sh: $*" >&2; exit 1; }
 
-[ -s VERSION ] || fail "no VERSION file at the tree's root: it holds the version, e.g. 1.0"
-version=$(head -n 1 VERSION | tr -d '\r')
-[[ "$version" =~ ^[0-9][0-9A-Za-z.+~]*$ ]] || fail "VERSION holds '$version', not a version"
 git rev-parse --verify -q HEAD >/dev/null || fail "not a git tree with a commit"
 [ -z "$(git status --porcelain --untracked-files=no)" ] ||
-  echo "release.sh: the tree has uncommitted changes; the release is built from HEAD without them" >&2
+  echo "release.sh: uncommitted changes are left out; the release is built from HEAD" >&2
 
 source scripts/install-missing.sh
-install_missing cmake ninja-build g++ g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
+install_missing cmake ninja-build "${compiler[@]}"
 command -v dpkg-deb >/dev/null || fail "dpkg-deb is missing (package dpkg)"
 
 # The committed tree alone, in a directory of its own: nothing built or left over goes in.
@@ -33,7 +31,11 @@ rm -rf "$work" dist/tevoran-* dist/tevoran_*
 mkdir -p "$work/source"
 git archive HEAD | tar -x -C "$work/source"
 source=$work/source
-for file in VERSION doc/Tevoran.doc doc/tevoran.6 doc/holewright.6 doc/setwick.8; do
+[ -s "$source/VERSION" ] ||
+  fail "no VERSION committed at the tree's root: it holds the version, e.g. 1.0"
+version=$(head -n 1 "$source/VERSION" | tr -d '\r')
+[[ "$version" =~ ^[0-9][0-9A-Za-z.+~]*$ ]] || fail "VERSION holds '$version', not a version"
+for file in doc/Tevoran.doc doc/tevoran.6 doc/holewright.6 doc/setwick.8; do
   [ -f "$source/$file" ] || fail "$file is not committed"
 done
 
@@ -46,12 +48,13 @@ build_one() {
                  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games
                  -DTEVORAN_DATADIR=share/games/tevoran)
   if [ -n "${toolchain[$arch]}" ]; then
-    options+=(-DCMAKE_TOOLCHAIN_FILE="$PWD/${toolchain[$arch]}")
+    options+=(-DCMAKE_TOOLCHAIN_FILE="$PWD/$source/${toolchain[$arch]}")
   else
     options+=(-DCMAKE_CXX_COMPILER=g++)
   fi
   cmake -S "$source" -B "$build" "${options[@]}" >/dev/null
-  cmake --build "$build" >"$work/build-$arch.log" 2>&1 || { cat "$work/build-$arch.log"; fail "$arch: build failed"; }
+  cmake --build "$build" >"$work/build-$arch.log" 2>&1 ||
+    { cat "$work/build-$arch.log"; fail "$arch: the build failed"; }
   if grep -q "warning:" "$work/build-$arch.log"; then
     cat "$work/build-$arch.log"; fail "$arch: the build warned"
   fi
@@ -73,7 +76,8 @@ check_linking() {
     readelf -d "$program" | grep -q "There is no dynamic section" ||
       fail "$program is linked with shared libraries: $(readelf -d "$program" | grep NEEDED)"
     ! readelf -l "$program" | grep -q "INTERP" || fail "$program asks for a dynamic loader"
-    echo "  $(basename "$program"): ${machine[$arch]}, statically linked (readelf: no dynamic section, no interpreter)"
+    echo "  $(basename "$program"): ${machine[$arch]}, statically linked" \
+         "(readelf: no dynamic section, no interpreter)"
   done
 }
 

@@ -37,9 +37,10 @@ TEST(ExampleNodeConfigs, EachNamesTheLineAndDropFileOfItsHost) {
     ASSERT_FALSE(bytes.empty());
     // Eight lines, each ended by CR LF as setwick writes them; no bare LF.
     int lines = 0;
-    for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1)) {
-      EXPECT_TRUE(at > 0 && bytes[at - 1] == '\r') << "line " << lines + 1;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      if (bytes[at] != '\n') continue;
       ++lines;
+      EXPECT_TRUE(at > 0 && bytes[at - 1] == '\r') << "line " << lines;
     }
     EXPECT_EQ(lines, 8);
     EXPECT_TRUE(bytes.ends_with("\r\n"));
