@@ -27,7 +27,7 @@ command -v dpkg-deb >/dev/null || fail "dpkg-deb is missing (package dpkg)"
 
 # The committed tree alone, in a directory of its own: nothing built or left over goes in.
 work=dist/.work
-rm -rf "$work" dist/tevoran-* dist/tevoran_*
+rm -rf "$work"
 mkdir -p "$work/source"
 git archive HEAD | tar -x -C "$work/source"
 source=$work/source
@@ -38,6 +38,7 @@ version=$(head -n 1 "$source/VERSION" | tr -d '\r')
 for file in doc/Tevoran.doc doc/tevoran.6 doc/holewright.6 doc/setwick.8; do
   [ -f "$source/$file" ] || fail "$file is not committed"
 done
+rm -f dist/tevoran-*.tar.gz dist/tevoran_*.deb
 
 # RelWithDebInfo is -O2: gcc 12 at -O3 warns falsely (-Wrestrict) inside libstdc++'s string
 # concatenation; a warning fails the build. The programs are stripped when installed.
