@@ -18,6 +18,10 @@
 #include <cstring>
 #include <ctime>
 
+// The clock and the game directory's files keep working after 2038 and past 2 GiB on every
+// target: a 32-bit build has 64-bit time_t and off_t (CMakeLists.txt asks the C library for them).
+static_assert(sizeof(time_t) >= 8 && sizeof(off_t) >= 8);
+
 namespace {
 
 // The PC speaker's timer runs at this rate; KIOCSOUND takes its divisor.

@@ -144,7 +144,7 @@ class RoundOnTheLine {
     if (TmuxAvailable()) {
       tmux_ = std::make_unique<TmuxSession>();
       ended_ = tmux_->NewChannel("ended");
-      const std::string door = "sh -c 'echo $$ > door.pid; exec " + kDoor + " 1'";
+      const std::string door = "sh -c 'echo $$ > door.pid; exec " + kDoorCommand + " 1'";
       if (!tmux_->Start("cd " + game.Path() + " && stty -g > tty-before; " + door +
                         "; echo $? > exit-code; stty -g > tty-after; tmux wait-for -S " + ended_)) {
         ADD_FAILURE() << "tmux did not start";

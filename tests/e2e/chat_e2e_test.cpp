@@ -43,7 +43,7 @@ class ChatInTmux : public ::testing::Test {
 
   // The door in the tmux window; `ended` is signalled when it exits, its status in exit-code.
   void StartDoor() {
-    ended = tmux.StartIn(game.Path(), kDoor + " 1", "exit-code");
+    ended = tmux.StartIn(game.Path(), kDoorCommand + " 1", "exit-code");
     ASSERT_FALSE(ended.empty());
   }
   // The caller's side of the line: the master of a pseudo-terminal whose slave is COM1.

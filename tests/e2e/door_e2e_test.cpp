@@ -30,13 +30,14 @@ TEST(DoorInTmux, MenuRedrawAndQuit) {
   WriteCaller(game, "0");
   game.Write("Course1.dat", "Pines\r\nRita Remote  33\r\n");
   TmuxSession tmux;
-  const std::string ended = tmux.StartIn(game.Path(), kDoor + " 1", "exit-code");
+  const std::string ended = tmux.StartIn(game.Path(), kDoorCommand + " 1", "exit-code");
   ASSERT_FALSE(ended.empty());
   ASSERT_TRUE(tmux.WaitForText(13, "Please select"));
+  // The sysop's status bar comes after the menu's prompt: a slow machine may not have drawn it.
+  ASSERT_TRUE(tmux.WaitForText(25, "Time Remaining:"));
   std::vector<std::string> menu = tmux.CaptureText();
   EXPECT_NE(menu[5].find("[R]edraw Screen"), std::string::npos);
   EXPECT_NE(menu[0].find("┌"), std::string::npos);  // code page 437 shown as its glyphs
-  EXPECT_NE(menu[24].find("Time Remaining:"), std::string::npos);
 
   tmux.SendText("r");
   ASSERT_TRUE(tmux.WaitForText(12, "Rita Remote"));

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "tests/harness/door_session.h"
 
@@ -140,7 +141,25 @@ bool ConnectOverTcp(int ends[2]) {
   return ends[0] >= 0;
 }
 
+namespace {
+
+// The emulator a cross build's programs run under (qemu-user), word by word; none natively.
+std::vector<std::string> EmulatorWords() {
+  std::vector<std::string> words;
+  std::istringstream emulator(TEVORAN_EMULATOR);
+  for (std::string word; emulator >> word;) words.push_back(word);
+  return words;
+}
+
+}  // namespace
+
 Door StartDoor(const GameDirectory& game, const DoorLaunch& launch) {
+  std::vector<std::string> command = EmulatorWords();
+  command.push_back(kDoor);
+  command.insert(command.end(), launch.arguments.begin(), launch.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
   Door door;
   door.pid = ::fork();
   if (door.pid == 0) {
@@ -161,11 +180,7 @@ Door StartDoor(const GameDirectory& game, const DoorLaunch& launch) {
     if (::chdir(game.Path().c_str()) != 0) ::_exit(127);
     rlimit noCore{0, 0};  // a door that a test makes crash leaves no core file
     ::setrlimit(RLIMIT_CORE, &noCore);
-    std::vector<char*> argv{const_cast<char*>(kDoor.c_str())};
-    for (const std::string& argument : launch.arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(kDoor.c_str(), argv.data());
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
   door.pidFd = static_cast<int>(::syscall(SYS_pidfd_open, door.pid, 0));
@@ -203,6 +218,14 @@ struct Blocked {
   bool operator==(const Blocked&) const = default;
 };
 
+// arm64 has ppoll() alone; the C library's poll() calls it there.
+bool IsPollCall(long number) {
+#ifdef SYS_poll
+  if (number == SYS_poll) return true;
+#endif
+  return number == SYS_ppoll;
+}
+
 // Whether a door blocked in poll() or ppoll() watches its console for input: read from the
 // poll array in its memory, or, where the kernel does not let that be read, judged by the
 // array's length (the key wait watches the console and the line, a pause the line alone).
@@ -210,8 +233,7 @@ bool WatchesConsole(pid_t pid) {
   std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
   long number = -1;
   std::string address, count;
-  if (!(call >> number >> address >> count) || (number != SYS_poll && number != SYS_ppoll))
-    return false;
+  if (!(call >> number >> address >> count) || !IsPollCall(number)) return false;
   std::vector<pollfd> watched(std::min(std::stoul(count, nullptr, 16), 16ul));
   iovec local{watched.data(), watched.size() * sizeof(pollfd)};
   iovec remote{reinterpret_cast<void*>(std::stoul(address, nullptr, 16)), local.iov_len};

@@ -121,7 +121,7 @@ TEST(EditorToDoor, AHoleDrawnAndSavedIsPlayedAsDrawn) {
   // A caller at the console plays it: the hole as drawn, then weak strokes east until the ball
   // drops; course 1 has no hole 2, so the door ends there with its missing-hole message.
   TmuxSession door;
-  const std::string ended = door.StartIn(game.Path(), kDoor + " 1", "door-exit");
+  const std::string ended = door.StartIn(game.Path(), kDoorCommand + " 1", "door-exit");
   ASSERT_FALSE(ended.empty());
   ASSERT_TRUE(door.WaitForText(13, "Please select"));
   Press(door, "p");

@@ -107,7 +107,7 @@ TEST(SetwickE2e, AnsweredInATerminalThenTheDoorStartsOnThatNode) {
   GameDirectory elsewhere("tevoran-setwick-e2e-door");
   elsewhere.Write("tevoran2.cfg", game.Read("tevoran2.cfg"));
   TmuxSession door;
-  const std::string ended = door.StartIn(elsewhere.Path(), kDoor + " 2", "door-exit");
+  const std::string ended = door.StartIn(elsewhere.Path(), kDoorCommand + " 2", "door-exit");
   ASSERT_FALSE(ended.empty());
   ASSERT_TRUE(door.WaitForText(13, "Please select"));
   ASSERT_TRUE(door.SendKeys({"q"}));

@@ -229,6 +229,9 @@ TEST_F(TtyUartTest, ClosePortSendsWhatIsLeftAndRestoresTheSettings) {
 }
 
 TEST_F(TtyUartTest, SpeedAndFormatReachTheDevice) {
+  if (TtySpeed(master_) == 0)
+    GTEST_SKIP() << "the TCGETS2 ioctl is missing here (qemu-user 7.2 has none): speeds by "
+                    "number can be neither set nor read";
   Link("COM1", slavePath_);
   ASSERT_EQ(OpenPort(1), 0);
   struct SpeedRow {

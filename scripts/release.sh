@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# scripts/release.sh: the release, from the committed tree (HEAD), into dist/:
+#   tevoran-<version>-linux-<arch>.tar.gz  a game directory tevoran-<version>/ ready to play
+#                                          (node 1 a local game: ./tevoran 1)
+#   tevoran_<version>_<arch>.deb           the programs in /usr/games, the demo course as data
+# for amd64, arm64 and armhf, the programs linked statically (one binary runs on any Linux of its
+# architecture), armhf with 64-bit time_t and file offsets. The version is the line in VERSION.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+architectures=(amd64 arm64 armhf)
+# Debian architecture: cross compiler package, toolchain file, readelf's machine name.
+declare -A compiler=([amd64]=g++ [arm64]=g++-aarch64-linux-gnu [armhf]=g++-arm-linux-gnueabihf)
+declare -A toolchain=([amd64]= [arm64]=cmake/toolchain-arm64.cmake
+                      [armhf]=cmake/toolchain-armhf.cmake)
+declare -A machine=([amd64]="X86-64" [arm64]="AArch64" [armhf]="ARM")
+
+fail() { echo "release.sh: $*" >&2; exit 1; }
+
+git rev-parse --verify -q HEAD >/dev/null || fail "not a git tree with a commit"
+[ -z "$(git status --porcelain --untracked-files=no)" ] ||
+  echo "release.sh: uncommitted changes are left out; the release is built from HEAD" >&2
+
+source scripts/install-missing.sh
+install_missing cmake ninja-build "${compiler[@]}"
+command -v dpkg-deb >/dev/null || fail "dpkg-deb is missing (package dpkg)"
+
+# The committed tree alone, in a directory of its own: nothing built or left over goes in.
+work=dist/.work
+rm -rf "$work"
+mkdir -p "$work/source"
+git archive HEAD | tar -x -C "$work/source"
+source=$work/source
+[ -s "$source/VERSION" ] ||
+  fail "no VERSION committed at the tree's root: it holds the version, e.g. 1.0"
+version=$(head -n 1 "$source/VERSION" | tr -d '\r')
+[[ "$version" =~ ^[0-9][0-9A-Za-z.+~]*$ ]] || fail "VERSION holds '$version', not a version"
+for file in doc/Tevoran.doc doc/tevoran.6 doc/holewright.6 doc/setwick.8; do
+  [ -f "$source/$file" ] || fail "$file is not committed"
+done
+rm -f dist/tevoran-*.tar.gz dist/tevoran_*.deb
+
+# RelWithDebInfo is -O2: gcc 12 at -O3 warns falsely (-Wrestrict) inside libstdc++'s string
+# concatenation; a warning fails the build. The programs are stripped when installed.
+build_one() {
+  local arch=$1 build=$work/build-$1 stage=$work/stage-$1
+  local options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEVORAN_TESTS=OFF
+                 -DTEVORAN_STATIC=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+                 -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games
+                 -DTEVORAN_DATADIR=share/games/tevoran)
+  if [ -n "${toolchain[$arch]}" ]; then
+    options+=(-DCMAKE_TOOLCHAIN_FILE="$PWD/$source/${toolchain[$arch]}")
+  else
+    options+=(-DCMAKE_CXX_COMPILER=g++)
+  fi
+  cmake -S "$source" -B "$build" "${options[@]}" >/dev/null
+  cmake --build "$build" >"$work/build-$arch.log" 2>&1 ||
+    { cat "$work/build-$arch.log"; fail "$arch: the build failed"; }
+  if grep -q "warning:" "$work/build-$arch.log"; then
+    cat "$work/build-$arch.log"; fail "$arch: the build warned"
+  fi
+  DESTDIR="$PWD/$stage" cmake --install "$build" --strip >/dev/null
+}
+
+# Each program of the architecture asked for and with no shared library: no dynamic section
+# and no interpreter.
+check_linking() {
+  local arch=$1 program header
+  shift
+  for program in "$@"; do
+    header=$(readelf -h "$program")
+    grep -q "Machine: *.*${machine[$arch]}" <<<"$header" ||
+      fail "$program is not built for $arch: $(grep Machine <<<"$header")"
+    if [ "$arch" = armhf ]; then
+      grep -q "hard-float ABI" <<<"$header" || fail "$program is not built for hard float"
+    fi
+    readelf -d "$program" | grep -q "There is no dynamic section" ||
+      fail "$program is linked with shared libraries: $(readelf -d "$program" | grep NEEDED)"
+    ! readelf -l "$program" | grep -q "INTERP" || fail "$program asks for a dynamic loader"
+    echo "  $(basename "$program"): ${machine[$arch]}, statically linked" \
+         "(readelf: no dynamic section, no interpreter)"
+  done
+}
+
+# The programs' own version, where they can run here (this machine's architecture).
+check_version() {
+  local program out
+  for program in "$@"; do
+    if out=$("$program" --version </dev/null 2>&1); then
+      grep -q "$version" <<<"$out" || fail "$program --version says '$out', VERSION says $version"
+    else
+      echo "  $(basename "$program") has no --version; its version is not compared" >&2
+    fi
+  done
+}
+
+make_deb() {
+  local arch=$1 stage=$work/stage-$1 deb=dist/tevoran_${version}_$1.deb
+  local root=$work/deb-$arch
+  rm -rf "$root"
+  cp -a "$stage" "$root"
+  gzip -9n "$root"/usr/share/man/man*/*
+  mkdir -p "$root/DEBIAN"
+  (cd "$root" && find usr -type f -print0 | sort -z | xargs -0 md5sum) > "$root/DEBIAN/md5sums"
+  cat > "$root/DEBIAN/control" <<EOF
+Package: tevoran
+Version: $version
+Architecture: $arch
+Maintainer: The Tevoran developers <tevoran@invalid>
+Section: games
+Priority: optional
+Installed-Size: $(du -sk --exclude=DEBIAN "$root" | cut -f1)
+Description: miniature golf door game for bulletin-board systems
+ Callers of a BBS play nine-hole courses of miniature golf in ANSI colour:
+ tevoran is the door, holewright the course editor, setwick writes a node's
+ configuration. The demo course is in /usr/share/games/tevoran/demo; copy it
+ into the game directory (see /usr/share/doc/tevoran/Tevoran.doc).
+EOF
+  dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null
+}
+
+make_archive() {
+  local arch=$1 stage=$work/stage-$1 name=tevoran-$version
+  local top=$work/archive-$arch/$name
+  rm -rf "$work/archive-$arch"
+  mkdir -p "$top"
+  cp "$stage"/usr/games/* "$stage"/usr/share/games/tevoran/demo/* "$top"/
+  cp "$stage"/usr/share/doc/tevoran/Tevoran.doc "$stage"/usr/share/man/man*/* "$top"/
+  cp -r "$stage"/usr/share/doc/tevoran/examples "$top"/
+  # Node 1 plays a local game at once: ./tevoran 1 in the directory.
+  cp "$top"/examples/local-console/* "$top"/
+  tar -C "$work/archive-$arch" --owner=0 --group=0 --numeric-owner --sort=name \
+      -czf "dist/$name-linux-$arch.tar.gz" "$name"
+}
+
+for arch in "${architectures[@]}"; do
+  echo "== $arch"
+  build_one "$arch"
+  check_linking "$arch" "$work/stage-$arch"/usr/games/*
+  if [ "$arch" = amd64 ]; then check_version "$work/stage-$arch"/usr/games/*; fi
+  make_deb "$arch"
+  make_archive "$arch"
+done
+
+rm -rf "$work"
+for arch in "${architectures[@]}"; do
+  echo
+  echo "== dist/tevoran-$version-linux-$arch.tar.gz"
+  tar -tvzf "dist/tevoran-$version-linux-$arch.tar.gz"
+  echo
+  echo "== dist/tevoran_${version}_$arch.deb"
+  dpkg-deb --field "dist/tevoran_${version}_$arch.deb" Package Version Architecture Installed-Size
+  dpkg-deb --contents "dist/tevoran_${version}_$arch.deb"
+done
