@@ -1,4 +1,4 @@
-# Sourced by the release and cross-test scripts: install_missing PACKAGE... installs the Debian
+# Sourced by the set-up, release and cross-test scripts: install_missing PACKAGE... installs the Debian
 # packages not installed yet (as root, with apt-get), or names them and fails.
 install_missing() {
   local package missing=()

@@ -7,22 +7,9 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # targets (fuzz/), which CTest runs briefly. faketime starts the door at a chosen time of day;
 # groff-base renders the manual pages in doc/ for their test; telnetd is the real host of an
 # end-to-end test.
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev tmux python3 clang libclang-rt-14-dev
-          faketime groff-base inetutils-telnetd)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-  else
-    echo "Please install: ${missing[*]}" >&2
-    exit 1
-  fi
-fi
+source scripts/install-missing.sh
+install_missing cmake ninja-build g++ libgtest-dev libgmock-dev tmux python3 clang \
+                libclang-rt-14-dev faketime groff-base inetutils-telnetd
 
 # With TEVORAN_WARNINGS_AS_ERRORS=ON (as CI runs) a compiler warning fails the build.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
