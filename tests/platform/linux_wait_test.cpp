@@ -48,12 +48,12 @@ class LinuxPlatformWait : public ::testing::Test {
     pollfd side{watcher_, events, 0};
     return poll(&side, 1, 3000) > 0 && (side.revents & events) != 0;
   }
+  // On the platform's own clock, whose whole milliseconds the wait counts: a wait that starts
+  // late in a millisecond may end up to one short of it on a finer clock.
   int64_t WaitedMs(int ms) {
-    const auto start = std::chrono::steady_clock::now();
+    const int64_t start = platform_.MonotonicMs();
     platform_.WaitForInput(ms);
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now() - start)
-        .count();
+    return platform_.MonotonicMs() - start;
   }
 
   // The current directory, where COM1 goes; first, so that it is removed last.
