@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "tests/harness/game_directory.h"
-#include "tests/harness/special_files.h"
+#include "tests/harness/nonregular_files.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ TEST(TextFileWriter, ReplacesTheFileALinkNames) {
 }
 
 // What a sysop may find at the end of a bulletin's link instead of a file.
-struct SpecialNode {
+struct NonRegularNode {
   const char* name;
   std::function<bool(const std::string&)> make;  // false: cannot be made here, skip
   bool writable;  // a character device takes the text; nothing else is written at all
@@ -145,7 +145,7 @@ bool MakeSocket(const std::string& path) {
   return bound;
 }
 
-const SpecialNode kSpecialNodes[] = {
+const NonRegularNode kNonRegularNodes[] = {
     {"character device like /dev/null", MakeNullDevice, true},
     {"FIFO", MakeFifo, false},
     {"socket", MakeSocket, false},
@@ -160,7 +160,7 @@ const SpecialNode kSpecialNodes[] = {
 // A link onto anything but a regular file never has it replaced: a device is written as it
 // stands, the rest is a write that fails. Neither way leaves a temporary file behind.
 TEST(TextFileWriter, ALinkOntoADeviceOrAFifoNeverReplacesIt) {
-  for (const SpecialNode& node : kSpecialNodes) {
+  for (const NonRegularNode& node : kNonRegularNodes) {
     SCOPED_TRACE(node.name);
     GameDirectory game("tevoran-textfile", GameDirectory::kMakeCurrent);
     fs::create_directory("bbs");
@@ -254,7 +254,7 @@ TEST(TextFileWriter, ADeviceGetsTheWholeText) {
 // Every reader takes what is not a regular file for a file missing, at once, not after waiting
 // for a FIFO's writer; the existence check agrees.
 TEST(ReadWholeFile, WhatIsNotARegularFileIsMissingAtOnce) {
-  for (const SpecialNode& node : kSpecialNodes) {
+  for (const NonRegularNode& node : kNonRegularNodes) {
     SCOPED_TRACE(node.name);
     GameDirectory game("tevoran-textfile", GameDirectory::kMakeCurrent);
     if (!node.make(game.Path() + "/node")) continue;  // mknod needs root

@@ -14,7 +14,7 @@
 #include "platform/text_file.h"
 #include "tests/harness/editor_session.h"
 #include "tests/harness/game_directory.h"
-#include "tests/harness/special_files.h"
+#include "tests/harness/nonregular_files.h"
 
 namespace {
 

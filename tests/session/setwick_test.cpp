@@ -13,7 +13,7 @@
 #include "tests/harness/door_session.h"
 #include "tests/harness/game_directory.h"
 #include "tests/harness/setup_session.h"
-#include "tests/harness/special_files.h"
+#include "tests/harness/nonregular_files.h"
 
 namespace {
 

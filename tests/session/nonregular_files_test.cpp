@@ -13,7 +13,7 @@
 #include "tests/golf/fixture_hole.h"
 #include "tests/harness/door_session.h"
 #include "tests/harness/editor_session.h"
-#include "tests/harness/special_files.h"
+#include "tests/harness/nonregular_files.h"
 #include "tests/session/fixture_course.h"
 
 namespace {
@@ -44,7 +44,7 @@ std::vector<std::string> Leftovers(const std::string& directory) {
 
 // The record file and both bulletins linked onto nodes in sink/: the round goes on to the
 // scorecard and the menu as ever, and every node is still what it was.
-TEST(SpecialFiles, ARoundEndsIntoDevicesAndLeavesFifosAsTheyAre) {
+TEST(NonRegularFiles, ARoundEndsIntoDevicesAndLeavesFifosAsTheyAre) {
   const std::vector<std::string> linked = {"Course1.dat", "bbs/VuZori.ans", "bbs/VuZori.asc"};
   for (const NodeKind& kind : kNodeKinds) {
     SCOPED_TRACE(kind.name);
@@ -77,7 +77,7 @@ TEST(SpecialFiles, ARoundEndsIntoDevicesAndLeavesFifosAsTheyAre) {
 
 // A caller who drops carrier is logged in tevoran.log: into a device as into a file, while a
 // FIFO in its place is the log that cannot be written.
-TEST(SpecialFiles, TheCarrierLogGoesIntoADeviceNeverIntoAFifo) {
+TEST(NonRegularFiles, TheCarrierLogGoesIntoADeviceNeverIntoAFifo) {
   for (const NodeKind& kind : kNodeKinds) {
     SCOPED_TRACE(kind.name);
     DoorSession door;
@@ -145,7 +145,7 @@ Outcome EditorRun(const std::string& file, bool fifo) {
   return RunOnce(editor, file, fifo);
 }
 
-TEST(SpecialFiles, AFifoInThePlaceOfAFileReadIsThatFileMissing) {
+TEST(NonRegularFiles, AFifoInThePlaceOfAFileReadIsThatFileMissing) {
   const struct {
     const char* program;
     Outcome (*run)(const std::string& file, bool fifo);

@@ -1,4 +1,4 @@
-#include "tests/harness/special_files.h"
+#include "tests/harness/nonregular_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
