@@ -12,7 +12,6 @@
 
 #include "course/hole_file.h"
 #include "editor/course_menu.h"
-#include "editor/editor_keys.h"
 #include "golf/course_search.h"
 #include "platform/linux_platform.h"
 #include "platform/platform.h"
@@ -191,25 +190,4 @@ bool CallersCanChooseCourse(std::string_view courseNumber) {
 std::string CourseChoiceWarning(std::string_view courseNumber) {
   return "Callers cannot choose course " + std::string(courseNumber) +
          ": the door offers courses 1 to 9, numbered without a gap.";
-}
-
-void WarnIfCallersCannotChoose() {
-  constexpr int kRed = 4, kBlack = 0, kGrey = 7;
-  constexpr int kMessageCol = 3, kMessageRow = 22;
-  constexpr std::size_t kMessageWidth = 47;  // to the message box's right edge, column 49
-  constexpr int kMessageHoldMs = 2500;
-  if (CallersCanChooseCourse(CourseNumber)) return;
-  // Longer than the line: shown a line's worth of words at a time, each held and blanked.
-  const std::string warning = CourseChoiceWarning(CourseNumber);
-  std::string_view rest = warning;
-  while (!rest.empty()) {
-    std::size_t end = rest.size();
-    if (end > kMessageWidth) end = std::min(rest.rfind(' ', kMessageWidth), kMessageWidth);
-    std::string line(rest.substr(0, end));
-    line.resize(kMessageWidth, ' ');  // over whatever the questions left on the line
-    WriteText(kMessageCol, kMessageRow, kRed, kGrey, line);
-    Pause(kMessageHoldMs);
-    WriteText(kMessageCol, kMessageRow, kBlack, kGrey, std::string(kMessageWidth, ' '));
-    rest.remove_prefix(std::min(rest.size(), end + 1));
-  }
 }

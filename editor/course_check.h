@@ -25,7 +25,3 @@ bool CallersCanChooseCourse(std::string_view courseNumber);
 
 // "Callers cannot choose course <n>: ...", the sysop's warning about such a course.
 std::string CourseChoiceWarning(std::string_view courseNumber);
-
-// After a hole of CourseNumber is saved: the warning in the editor's message box, held like
-// its other messages, when callers cannot choose the course.
-void WarnIfCallersCannotChoose();

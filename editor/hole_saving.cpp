@@ -76,11 +76,24 @@ void Refuse(std::string_view message) {
   WriteText(3, kMessageRow, kBlack, kGrey, std::string(45, ' '));
 }
 
-// A failure of the disk's: the message, cut to the box, for a while, then blanked.
+// A failure of the disk's, or a warning: the message, cut to the box, for a while, then blanked.
 void ReportFailure(std::string message) {
   message.resize(std::min(message.size(), kMessageRoom));
   HoldMessage(message);
   WriteText(3, kMessageRow, kBlack, kGrey, std::string(message.size(), ' '));
+}
+
+// A message longer than the box: a line's worth of words at a time, each held as above.
+void ReportInParts(std::string_view message) {
+  while (!message.empty()) {
+    std::size_t end = message.size();
+    if (end > kMessageRoom) {
+      end = message.rfind(' ', kMessageRoom);
+      if (end == std::string_view::npos || end == 0) end = kMessageRoom;
+    }
+    ReportFailure(std::string(message.substr(0, end)));
+    message.remove_prefix(std::min(message.size(), end + 1));
+  }
 }
 
 // What the questions, their answers and the confirmation wrote over the frame beside and below
@@ -191,7 +204,7 @@ void SaveHole() {
     ShowCourseDetails();
     if (const int error = CreateRecordFile(); error != 0)
       ReportFailure("Saved, but no " + RecordFileName(CourseNumber) + ": " + ErrorText(error));
-    WarnIfCallersCannotChoose();
+    if (!CallersCanChooseCourse(CourseNumber)) ReportInParts(CourseChoiceWarning(CourseNumber));
     return;
   }
 }
