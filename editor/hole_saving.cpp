@@ -110,9 +110,6 @@ std::string_view CheckAnswers() {
   return {};
 }
 
-// Why a writer failed; a failure without an error of the kernel's counts as the disk's.
-int FailureOf(const TextFileWriter& writer) { return writer.Error() != 0 ? writer.Error() : EIO; }
-
 // Written beside the old file and renamed over it: a failure leaves the old hole whole. The
 // errno of a failure, 0 when the hole is written.
 int WriteHoleFile() {
@@ -128,7 +125,7 @@ int WriteHoleFile() {
     }
     if (writer.Commit()) return 0;
   }
-  return FailureOf(writer);
+  return writer.Error();
 }
 
 // A course's first hole brings its record file with the name alone. Under the lock the door's
@@ -145,7 +142,7 @@ int CreateRecordFile() {
     writer.WriteLine(CourseName);
     if (writer.Commit()) return 0;
   }
-  return FailureOf(writer);
+  return writer.Error();
 }
 
 }  // namespace

@@ -269,7 +269,6 @@ void TextFileWriter::Abandon() {
 
 bool TextFileWriter::Create(std::string_view path) {
   Abandon();
-  failed_ = false;
   error_ = 0;
   pending_.clear();
   target_ = ReplacedFile(path);
@@ -278,7 +277,7 @@ bool TextFileWriter::Create(std::string_view path) {
   if (standing == Standing::kDevice) {
     fd_ = OpenDevice(target_, 0);
     if (fd_ < 0) Fail(errno);
-    return !failed_;
+    return error_ == 0;
   }
   if (standing == Standing::kOther) {
     Fail(target_.empty() ? ELOOP : NotAFileError(target_));
@@ -324,7 +323,7 @@ bool TextFileWriter::Commit() {
   pending_.clear();
   const bool device = temporary_.empty();
   if (!device && ::fsync(fd_) != 0) Fail(errno);  // a device has no disk to sync
-  if (failed_) {
+  if (error_ != 0) {
     Abandon();
     return false;
   }
@@ -346,8 +345,7 @@ bool TextFileWriter::Commit() {
 }
 
 void TextFileWriter::Fail(int error) {
-  failed_ = true;
-  if (error_ == 0) error_ = error;
+  if (error_ == 0) error_ = error != 0 ? error : EIO;  // a failure the kernel gave no reason for
 }
 
 void RemoveLeftoverTemporaries(std::string_view path, int minAgeSeconds) {

@@ -65,15 +65,15 @@ class TextFileWriter {
   void WriteLine(std::string_view text);  // text, then CR LF
   // Puts the new file in place; false when anything failed, the old file then stays as it was.
   bool Commit();
-  // The errno of the first failure since Create (ELOOP for a link chain that never ends), 0
-  // while there is none: why the file could not be written, for whoever tells the user.
+  // The errno of the first failure since Create (ELOOP for a link chain that never ends, EIO
+  // for one without a reason), 0 while there is none: why the file could not be written, for
+  // whoever tells the user.
   int Error() const { return error_; }
 
  private:
   void Abandon();
   void Fail(int error);
   int fd_ = -1;
-  bool failed_ = false;
   int error_ = 0;
   std::string target_;
   std::string temporary_;  // empty while a device is written as it stands
