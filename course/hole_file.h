@@ -53,8 +53,8 @@ void FillHoleMap(std::string_view code);
 void StoreGridLine(int row, std::string_view line);
 
 // The header line split at its first three ":" (a missing ":" leaves its field empty and the
-// rest of the line as it was). The course name loses its control bytes; the par field keeps the
-// first two characters of the rest.
+// rest of the line as it was). The par field keeps the first two characters of the rest; it and
+// the course name lose their control bytes.
 struct HoleHeader {
   std::string CourseName;
   std::string CourseNumber;

@@ -299,6 +299,17 @@ TEST(HoleSaving, HoleFileThatCannotBeWrittenIsReported) {
   EXPECT_FALSE(editor.HasFile("Course2.dat"));
 }
 
+// The messages held on the message line, with their colour.
+struct Held {
+  std::string text;
+  int foreground;
+};
+void RecordColouredHolds(EditorSession& editor, std::vector<Held>& holds) {
+  editor.Platform().OnPause = [&editor, &holds](int ms) {
+    if (ms == 2500) holds.push_back({editor.MessageLine(3, 47), editor.Screen().Foreground(3, 22)});
+  };
+}
+
 // The hole file or the new course's record file linked onto a FIFO or a device: a device takes
 // the text as a file would, a FIFO is a file that cannot be written, told with its reason;
 // neither is replaced, and the editor goes on to the continue question.
@@ -320,8 +331,8 @@ TEST(HoleSaving, ALinkOntoADeviceOrAFifoIsNeverReplaced) {
     editor.WriteFile("course1.001", GrassHole("Meadow:1:1:3"));  // course 2 follows without a gap
     const NodeIdentity before = LinkOntoNewNode(editor.Directory(), c.linked, c.make);
     if (before.type == 0) continue;  // mknod needs root
-    std::vector<std::string> holds;
-    RecordHolds(editor, holds);
+    std::vector<Held> holds;
+    RecordColouredHolds(editor, holds);
     NewHole(editor, "2").Keys("Y");
     Answer(editor, "Lakeside", "4", "3");
     editor.Keys("Y");
@@ -332,8 +343,11 @@ TEST(HoleSaving, ALinkOntoADeviceOrAFifoIsNeverReplaced) {
     editor.Keys("E");
     EXPECT_TRUE(editor.Run().ended);
     EXPECT_TRUE(continueSeen);
-    EXPECT_EQ(holds, *c.message ? std::vector<std::string>{MessageField(c.message).substr(0, 46)}
-                                : std::vector<std::string>{});
+    ASSERT_EQ(holds.size(), *c.message ? 1u : 0u);
+    if (*c.message) {
+      EXPECT_EQ(holds[0].text, MessageField(c.message));
+      EXPECT_EQ(holds[0].foreground, kRed);
+    }
     EXPECT_EQ(IdentityOf(editor.Directory() + "/node"), before);
     EXPECT_TRUE(std::filesystem::is_symlink(editor.Directory() + "/" + c.linked));
     if (std::string(c.linked) != "course2.004") {
@@ -462,15 +476,6 @@ TEST(HoleSaving, ASaveRemovesItsHolesLeftoversOlderThanAMinute) {
 }
 
 // What the message line holds during each pause of 2500 ms, and in which colour.
-struct Held {
-  std::string text;
-  int foreground;
-};
-void RecordColouredHolds(EditorSession& editor, std::vector<Held>& holds) {
-  editor.Platform().OnPause = [&editor, &holds](int ms) {
-    if (ms == 2500) holds.push_back({editor.MessageLine(3, 47), editor.Screen().Foreground(3, 22)});
-  };
-}
 
 // The game directory's names that start with a dot: temporaries a write left behind.
 std::vector<std::string> HiddenFiles(const EditorSession& editor) {
