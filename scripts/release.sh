@@ -86,11 +86,9 @@ check_linking() {
 check_version() {
   local program out
   for program in "$@"; do
-    if out=$("$program" --version </dev/null 2>&1); then
-      grep -q "$version" <<<"$out" || fail "$program --version says '$out', VERSION says $version"
-    else
-      echo "  $(basename "$program") has no --version; its version is not compared" >&2
-    fi
+    out=$("$program" --version </dev/null 2>&1) || fail "$program --version failed: $out"
+    [ "$out" = "$(basename "$program") $version" ] ||
+      fail "$program --version says '$out', VERSION says $version"
   done
 }
 
