@@ -1,5 +1,6 @@
 // The hole-file reader on any bytes: the header fields and the grid's cells within their widths,
-// the course name without control bytes, and every cell of the map reachable by position.
+// the course name and the par without control bytes, and every cell of the map reachable by
+// position.
 #include <cstdint>
 
 #include "course/hole_file.h"
