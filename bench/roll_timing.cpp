@@ -14,7 +14,7 @@
 #include "course/hole_file.h"
 #include "golf/ball_motion.h"
 #include "golf/stroke_play.h"
-#include "platform/linux_platform.h"
+#include "platform/linux/linux_platform.h"
 #include "runtime/drop_file.h"
 #include "runtime/speed_file.h"
 
@@ -120,6 +120,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  linuxPlatform.RestoreTerminal();
+  linuxPlatform.RestoreLocalTerminal();
   return 0;
 }

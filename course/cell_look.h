@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "course/hole_file.h"
-#include "platform/ansi_text.h"
+#include "screen/ansi_text.h"
 
 struct CellLookRow {
   std::string_view Code;

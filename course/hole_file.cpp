@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
+#include "screen/cp437.h"
 #include "platform/text_file.h"
 
 HoleMapRecord HoleMap;

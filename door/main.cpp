@@ -1,6 +1,6 @@
 // The door program: tevoran [node] [--utf8] [--stdio], or tevoran --help | --version.
 #include "door/main_menu.h"
-#include "platform/linux_platform.h"
+#include "platform/linux/linux_platform.h"
 #include "runtime/door_options.h"
 
 int main(int argc, char** argv) {

@@ -13,7 +13,6 @@
 #include "course/hole_file.h"
 #include "editor/course_menu.h"
 #include "golf/course_search.h"
-#include "platform/linux_platform.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 
@@ -155,9 +154,9 @@ int CheckCourse(const char* courseNumber) {
 }
 
 int CheckCourse(const char* courseNumber, std::ostream& out, std::ostream& errors) {
-  // Started from a terminal, the Linux platform has put it in raw mode for the editor's screens;
-  // the check writes plain lines, so it gives the terminal back first.
-  if (auto* machine = dynamic_cast<LinuxPlatform*>(&ActivePlatform())) machine->RestoreTerminal();
+  // Started from a terminal, the platform has put it in raw mode for the editor's screens; the
+  // check writes plain lines, so it gives the terminal back first.
+  RestoreLocalTerminal();
   const std::string number = courseNumber == nullptr ? "" : courseNumber;
   if (!IsEditorCourseNumber(number)) {
     errors << "Invalid Course Number. Must be 1 to 99!" << std::endl;

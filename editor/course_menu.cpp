@@ -7,7 +7,7 @@
 #include "editor/editor_keys.h"
 #include "editor/hole_drawing.h"
 #include "editor/hole_saving.h"
-#include "platform/ansi_screen.h"
+#include "screen/ansi_screen.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 #include "platform/version.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ansi_screen.h"
+#include "screen/ansi_screen.h"
 #include "platform/line_input.h"
 #include "platform/platform.h"
 #include "runtime/terminal.h"

@@ -4,7 +4,7 @@
 #include "course/hole_file.h"
 #include "editor/course_menu.h"
 #include "editor/editor_keys.h"
-#include "platform/ansi_screen.h"
+#include "screen/ansi_screen.h"
 #include "platform/platform.h"
 
 namespace {

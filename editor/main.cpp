@@ -1,7 +1,7 @@
 // The course editor: holewright [node number], holewright --check <course number>, or
 // holewright --help | --version.
 #include "editor/course_menu.h"
-#include "platform/linux_platform.h"
+#include "platform/linux/linux_platform.h"
 
 int main(int argc, char** argv) {
   // Answered before the platform takes the terminal.

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/ansi_screen.h"
+#include "screen/ansi_screen.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/key_decoder.h"
+#include "screen/key_decoder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/cp437.h"
+#include "screen/cp437.h"
 #include "records/record_file.h"
 #include "runtime/drop_file.h"
 

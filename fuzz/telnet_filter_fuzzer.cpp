@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/telnet_filter.h"
+#include "line/telnet_filter.h"
 
 namespace {
 

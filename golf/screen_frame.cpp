@@ -6,7 +6,7 @@
 #include "golf/hole_display.h"
 #include "golf/round.h"
 #include "golf/stroke_play.h"
-#include "platform/ansi_screen.h"
+#include "screen/ansi_screen.h"
 #include "platform/platform.h"
 #include "records/record_file.h"
 #include "runtime/clock.h"

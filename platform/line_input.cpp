@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/ansi_screen.h"
+#include "screen/ansi_screen.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/ansi_screen.h"
+#include "screen/ansi_screen.h"
 
 namespace {
 Platform* active = nullptr;
@@ -80,6 +80,9 @@ int64_t MonotonicMs() { return active->MonotonicMs(); }
 void Pause(int ms) { active->Pause(ms); }
 void WaitForInput(int ms) { active->WaitForInput(ms); }
 bool TerminationRequested() { return active != nullptr && active->TerminationRequested(); }
+void RestoreLocalTerminal() {
+  if (active != nullptr) active->RestoreLocalTerminal();
+}
 
 void EndProgram(int code) {
   // Each procedure of the chain runs once, even if a later end is asked for while it runs.

@@ -1,7 +1,7 @@
 #pragma once
 // The machine as the programs see it: console, keyboard, speaker, clock, waiting and program
 // end. Game code calls the free functions below; they forward to the active Platform, which is
-// the Linux one (linux_platform.cpp) in the programs and the test double (tests/harness) in
+// the real one (platform/linux/) in the programs and the test double (tests/harness) in
 // tests. Files are reached through text_file.h, the serial hardware through uart_hardware.h.
 #include <cstdint>
 #include <string>
@@ -65,6 +65,9 @@ class Platform {
   // True once the program has been asked to end (SIGTERM): a wait outside the platform's own,
   // such as for a file lock, ends the program when it sees this.
   virtual bool TerminationRequested() { return false; }
+  // Gives the local terminal back as it was found, for a program that goes on in plain lines
+  // (the course check started from the editor's command line); nothing where there is none.
+  virtual void RestoreLocalTerminal() {}
   // Leaves the program after the exit chain has run (EndProgram calls it).
   [[noreturn]] virtual void Exit(int code) = 0;
 };
@@ -118,6 +121,7 @@ void Pause(int ms);
 void WaitForInput(int ms);
 // False too while no platform is installed (the file layer also runs without one).
 bool TerminationRequested();
+void RestoreLocalTerminal();
 
 // The exit chain, as the DOS run-time kept it: one procedure pointer. A subsystem that must
 // clean up saves the previous value and installs its own; when its procedure runs it puts the

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/ansi_screen.h"
+#include "screen/ansi_screen.h"
 #include "platform/platform.h"
 #include "records/bulletins.h"
 #include "runtime/node_config.h"

@@ -1,7 +1,7 @@
 #include "records/record_file.h"
 
 #include "course/hole_file.h"
-#include "platform/cp437.h"
+#include "screen/cp437.h"
 #include "platform/text_file.h"
 #include "runtime/drop_file.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ansi_screen.h"
+#include "screen/ansi_screen.h"
 #include "platform/platform.h"
 #include "runtime/carrier_log.h"
 #include "runtime/terminal.h"

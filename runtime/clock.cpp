@@ -3,7 +3,7 @@
 #include <chrono>
 #include <optional>
 
-#include "platform/ansi_screen.h"
+#include "screen/ansi_screen.h"
 #include "platform/platform.h"
 #include "platform/version.h"
 #include "runtime/carrier_log.h"

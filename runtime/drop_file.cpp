@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/cp437.h"
+#include "screen/cp437.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 #include "runtime/error_tones.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ansi_text.h"
+#include "screen/ansi_text.h"
 
 extern char LastKey;           // last key read, upper-cased; NUL for the first byte of a two-byte key
 extern std::string ExtendedKey;  // second byte of the last local two-byte key; empty at start

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "platform/platform.h"
-#include "platform/uart_hardware.h"
+#include "line/uart_hardware.h"
 
 namespace {
 

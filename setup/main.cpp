@@ -1,6 +1,6 @@
 // The configuration utility: setwick, run by the sysop once per node, or setwick --help |
 // --version.
-#include "platform/linux_platform.h"
+#include "platform/linux/linux_platform.h"
 #include "setup/setup_dialogue.h"
 
 int main(int argc, char** argv) {

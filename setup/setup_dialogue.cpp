@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "platform/ansi_screen.h"
+#include "screen/ansi_screen.h"
 #include "platform/line_input.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"

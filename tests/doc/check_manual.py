@@ -19,11 +19,12 @@ import pathlib
 import re
 import sys
 
-PROGRAM_FOLDERS = ["platform", "serial", "runtime", "course", "records", "golf",
+PROGRAM_FOLDERS = ["screen", "line", "line/linux", "platform", "platform/linux",
+                   "platform/unwatched", "serial", "runtime", "course", "records", "golf",
                    "instructions", "door", "editor", "setup"]
-TREE_FOLDERS = ["scripts", "bench", "tools", "fuzz", "tests", "doc", "courses", "platform",
-                "serial", "runtime", "course", "records", "golf", "instructions", "door",
-                "editor", "setup"]
+TREE_FOLDERS = ["scripts", "bench", "tools", "fuzz", "tests", "doc", "courses", "screen", "line",
+                "platform", "serial", "runtime", "course", "records", "golf", "instructions",
+                "door", "editor", "setup"]
 # Literals holding one of these are messages a sysop must find in the manual.
 MUST_BE_QUOTED = ["Error #", "could not be written!", "Runtime error", "needs a terminal",
                   "Unknown parameter", "Could not write", "Callers cannot choose"]

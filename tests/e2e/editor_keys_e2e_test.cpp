@@ -16,8 +16,8 @@
 
 #include "course/hole_file.h"
 #include "editor/hole_drawing.h"
-#include "platform/ansi_screen.h"
-#include "platform/linux_platform.h"
+#include "screen/ansi_screen.h"
+#include "platform/linux/linux_platform.h"
 #include "platform/platform.h"
 #include "tests/e2e/tmux_util.h"
 #include "tests/harness/game_directory.h"

@@ -16,7 +16,7 @@
 
 #include "editor/course_menu.h"
 #include "golf/screen_frame.h"
-#include "platform/ansi_screen.h"
+#include "screen/ansi_screen.h"
 #include "platform/version.h"
 #include "records/boards.h"
 #include "setup/setup_dialogue.h"

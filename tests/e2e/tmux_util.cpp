@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/ansi_screen.h"
-#include "platform/cp437.h"
+#include "screen/ansi_screen.h"
+#include "screen/cp437.h"
 #include "tests/e2e/vt_screen.h"
 
 std::string ThisProgram() {

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "course/cell_look.h"
-#include "platform/ansi_screen.h"
+#include "screen/ansi_screen.h"
 #include "platform/text_file.h"
 #include "tests/golf/fixture_hole.h"
 #include "tests/harness/game_directory.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ansi_screen.h"
+#include "screen/ansi_screen.h"
 #include "tests/harness/game_directory.h"
 #include "tests/harness/test_platform.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/uart_8250.h"
+#include "line/uart_8250.h"
 
 class SimUart : public Uart8250 {
  public:

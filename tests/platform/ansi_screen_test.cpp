@@ -1,6 +1,6 @@
 // The console model against what ANSI.SYS does with the programs' stream: feed bytes, then ask
 // for the cursor, the cells and the colours.
-#include "platform/ansi_screen.h"
+#include "screen/ansi_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The caller's line in UTF-8: the door's code page 437 out as glyphs, the caller's typing back.
-#include "platform/caller_charset.h"
+#include "line/caller_charset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Code page 437 as the local terminal shows it.
-#include "platform/cp437.h"
+#include "screen/cp437.h"
 
 #include <gtest/gtest.h>
 

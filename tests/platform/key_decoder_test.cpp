@@ -1,5 +1,5 @@
 // Terminal bytes to PC keys, with the time passed in: lone ESC decided without waiting.
-#include "platform/key_decoder.h"
+#include "screen/key_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The Linux platform on a pseudo-terminal of a chosen size: the bytes its local terminal gets
 // for bells, tones, a terminal smaller than the screen, and the restore at the end.
-#include "platform/linux_platform.h"
+#include "platform/linux/linux_platform.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -52,7 +52,7 @@ std::string RunOnPseudoTerminal(int columns, int rows, void (*body)()) {
     platform.Start();
     InstallPlatform(&platform);
     body();
-    platform.RestoreTerminal();
+    platform.RestoreLocalTerminal();
     (void)!write(STDOUT_FILENO, kEndMark, sizeof kEndMark - 1);
     _exit(0);
   }

@@ -1,7 +1,7 @@
 // The Linux platform's wait for input with a caller on a pseudo-terminal linked as COM1: what the
 // wait's own first look at the line finds (bytes, a hang-up) ends it at once, since poll()
 // would not report it again; a quiet line keeps it waiting its time. Pauses on the same line.
-#include "platform/linux_platform.h"
+#include "platform/linux/linux_platform.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -2,7 +2,7 @@
 // come back after the stream wipes them, and only then.
 #include <gtest/gtest.h>
 
-#include "platform/ansi_screen.h"
+#include "screen/ansi_screen.h"
 #include "platform/platform.h"
 #include "tests/harness/test_platform.h"
 

@@ -1,6 +1,6 @@
 // The telnet layer of a caller's socket: negotiation answers, commands taken out of the keys,
 // line ends, and 0xFF on the way out.
-#include "platform/telnet_filter.h"
+#include "line/telnet_filter.h"
 
 #include <gtest/gtest.h>
 

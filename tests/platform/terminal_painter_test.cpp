@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
-#include "platform/ansi_screen.h"
-#include "platform/cp437.h"
-#include "platform/terminal_painter.h"
+#include "screen/ansi_screen.h"
+#include "screen/cp437.h"
+#include "screen/terminal_painter.h"
 
 namespace {
 

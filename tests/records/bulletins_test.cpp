@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ansi_screen.h"
+#include "screen/ansi_screen.h"
 #include "runtime/node_config.h"
 #include "tests/harness/game_directory.h"
 

@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/linux_platform.h"
+#include "platform/linux/linux_platform.h"
 #include "runtime/drop_file.h"
 #include "tests/harness/game_directory.h"
 

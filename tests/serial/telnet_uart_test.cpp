@@ -1,6 +1,6 @@
 // The UART driver on the telnet line, over a socket pair: the test holds the caller's end and a
 // second descriptor of the door's end, as the BBS host keeps its own.
-#include "platform/telnet_uart.h"
+#include "line/linux/telnet_uart.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

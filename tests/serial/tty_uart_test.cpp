@@ -3,7 +3,7 @@
 // keeps the slave open itself, so that the slave's settings outlive the door's close and can be
 // checked. No test may fall through to /dev/ttyS*: the fallback device names point into the
 // temporary directory.
-#include "platform/tty_uart.h"
+#include "line/linux/tty_uart.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/tty_speed.h"
+#include "line/linux/tty_speed.h"
 #include "serial/uart_driver.h"
 #include "tests/harness/game_directory.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ansi_screen.h"
+#include "screen/ansi_screen.h"
 #include "platform/version.h"
 #include "runtime/clock.h"
 #include "runtime/drop_file.h"

@@ -1,4 +1,4 @@
-#include "platform/descriptor_uart.h"
+#include "line/linux/descriptor_uart.h"
 
 #include <poll.h>
 

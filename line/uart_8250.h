@@ -1,6 +1,6 @@
 #pragma once
 // The register model of an 8250 UART wired to an 8259 interrupt controller, as both of our
-// serial boards present it: TtyUart (platform/tty_uart.h) over a Linux tty and the tests'
+// serial boards present it: TtyUart (line/linux/tty_uart.h) over a Linux tty and the tests'
 // simulated UART (tests/harness/sim_uart.h).
 //
 // Here: the register file (RBR/THR and DLL, IER and DLM, IIR and FCR, LCR, MCR, LSR, MSR,
@@ -17,7 +17,7 @@
 // interrupt has been acknowledged. It is never raised inside itself.
 #include <cstdint>
 
-#include "platform/serial_line.h"
+#include "line/serial_line.h"
 
 class Uart8250 : public SerialLine {
  public:

@@ -1,4 +1,4 @@
-#include "golf/unwatched_platform.h"
+#include "platform/unwatched/unwatched_platform.h"
 
 #include <cstdlib>
 

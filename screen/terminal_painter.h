@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-#include "platform/ansi_screen.h"
+#include "screen/ansi_screen.h"
 
 class TerminalPainter {
  public:

@@ -21,8 +21,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/caller_charset.h"
-#include "platform/uart_8250.h"
+#include "line/caller_charset.h"
+#include "line/uart_8250.h"
 
 class DescriptorUart : public Uart8250 {
  public:
@@ -103,8 +103,7 @@ class DescriptorUart : public Uart8250 {
   void FifoControlWritten(uint8_t value) override;
   void Probe(int portNumber) override;
 
-  // The output buffer and the receive FIFO, for a line that flushes its own queues too.
-  void DropOutput() { output_.clear(); }
+  // The receive FIFO, for a line that flushes its own queues too.
   void DropReceived();
 
   // Everything the door sends, the line's own answers included, waits in the output buffer,

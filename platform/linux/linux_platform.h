@@ -17,12 +17,12 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/caller_charset.h"
-#include "platform/key_decoder.h"
+#include "line/caller_charset.h"
+#include "screen/key_decoder.h"
 #include "platform/platform.h"
-#include "platform/telnet_uart.h"
-#include "platform/terminal_painter.h"
-#include "platform/tty_uart.h"
+#include "line/linux/telnet_uart.h"
+#include "screen/terminal_painter.h"
+#include "line/linux/tty_uart.h"
 
 class LinuxPlatform : public Platform {
  public:
@@ -34,9 +34,8 @@ class LinuxPlatform : public Platform {
   // Takes over the local terminal when there is one and installs the signal handlers and the
   // restore at exit. Called once, before the program's first output.
   void Start();
-  // Gives the local terminal back as it was found. Safe to call more than once.
-  void RestoreTerminal();
-  bool HasLocalTerminal() const { return interactive_; }
+  // Safe to call more than once.
+  void RestoreLocalTerminal() override;
   bool LocalConsoleAvailable() override { return interactive_; }
 
   void ShowLocalScreen() override;

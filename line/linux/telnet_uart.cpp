@@ -1,4 +1,4 @@
-#include "platform/telnet_uart.h"
+#include "line/linux/telnet_uart.h"
 
 #include <sys/ioctl.h>
 #include <sys/socket.h>

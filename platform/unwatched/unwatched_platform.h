@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "platform/uart_hardware.h"
+#include "line/uart_hardware.h"
 
 class NoUart : public UartHardware {
  public:

@@ -1,9 +1,9 @@
-#include "platform/caller_charset.h"
+#include "line/caller_charset.h"
 
 #include <algorithm>
 #include <array>
 
-#include "platform/cp437.h"
+#include "screen/cp437.h"
 
 namespace {
 

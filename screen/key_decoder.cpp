@@ -1,4 +1,4 @@
-#include "platform/key_decoder.h"
+#include "screen/key_decoder.h"
 
 #include <algorithm>
 

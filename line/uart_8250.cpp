@@ -1,4 +1,4 @@
-#include "platform/uart_8250.h"
+#include "line/uart_8250.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include <string>
 
-#include "platform/descriptor_uart.h"
+#include "line/linux/descriptor_uart.h"
 
 // The termios c_cflag bits of an 8250 line control value (LCR bits 0-5): CSIZE, CSTOPB,
 // PARENB, PARODD, CMSPAR.

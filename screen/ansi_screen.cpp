@@ -1,4 +1,4 @@
-#include "platform/ansi_screen.h"
+#include "screen/ansi_screen.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/linux_platform.h"
+#include "platform/linux/linux_platform.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -181,7 +181,7 @@ int64_t MonotonicNowMs() { return MonotonicNowNs() / 1000000; }
 LinuxPlatform::LinuxPlatform() = default;
 
 LinuxPlatform::~LinuxPlatform() {
-  RestoreTerminal();
+  RestoreLocalTerminal();
   if (savedTerminal.painter == &painter_) savedTerminal.painter = nullptr;
 }
 
@@ -265,7 +265,7 @@ void LinuxPlatform::ChooseLocalTerminal(bool utf8, int rowsNeeded) {
   }
 }
 
-void LinuxPlatform::RestoreTerminal() {
+void LinuxPlatform::RestoreLocalTerminal() {
   RestoreSavedTerminal();
   interactive_ = false;
 }
@@ -494,7 +494,7 @@ void LinuxPlatform::WaitForInput(int ms) {
 bool LinuxPlatform::TerminationRequested() { return terminateRequested != 0; }
 
 void LinuxPlatform::Exit(int code) {
-  RestoreTerminal();
+  RestoreLocalTerminal();
   std::exit(code);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The PC serial hardware as the UART driver sees it: I/O ports of an 8250/16550 UART and of the
 // 8259 interrupt controller (mask register 0x21, end of interrupt 0x20), the interrupt vectors
-// and the CPU's interrupt flag. TtyUart (platform/tty_uart.h) emulates it over a Linux tty; the
+// and the CPU's interrupt flag. TtyUart (line/linux/tty_uart.h) emulates it over a Linux tty; the
 // tests drive a simulated UART (tests/harness/sim_uart.h).
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/telnet_filter.h"
+#include "line/telnet_filter.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 // descriptor without shutting the connection down, so the host takes its caller back.
 #include <string>
 
-#include "platform/descriptor_uart.h"
-#include "platform/telnet_filter.h"
+#include "line/linux/descriptor_uart.h"
+#include "line/telnet_filter.h"
 
 class TelnetUart : public DescriptorUart {
  public:

@@ -6,7 +6,7 @@
 // (ChooseCallerLine in platform.h) and every wait goes through this interface.
 #include <cstdint>
 
-#include "platform/uart_hardware.h"
+#include "line/uart_hardware.h"
 
 class SerialLine : public UartHardware {
  public:

@@ -1,4 +1,4 @@
-#include "platform/tty_speed.h"
+#include "line/linux/tty_speed.h"
 
 #include <asm/termbits.h>
 #include <sys/ioctl.h>

@@ -1,4 +1,4 @@
-#include "platform/tty_uart.h"
+#include "line/linux/tty_uart.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/text_file.h"
-#include "platform/tty_speed.h"
+#include "line/linux/tty_speed.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "platform/terminal_painter.h"
+#include "screen/terminal_painter.h"
 
 #include <algorithm>
 
-#include "platform/ansi_text.h"
-#include "platform/cp437.h"
+#include "screen/ansi_text.h"
+#include "screen/cp437.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/ansi_text.h"
+#include "screen/ansi_text.h"
 
 #include <algorithm>
 
