@@ -2,13 +2,24 @@
 
 #include <algorithm>
 
-#include "screen/cp437.h"
+#include "platform/program_state.h"
 #include "platform/text_file.h"
+#include "screen/cp437.h"
 
-HoleMapRecord HoleMap;
-std::string CourseNumber;
-std::string CourseName;
-std::string ParText;
+namespace {
+struct HoleFileState {
+  HoleMapRecord HoleMap;
+  std::string CourseNumber;
+  std::string CourseName;
+  std::string ParText;
+};
+ProgramState<HoleFileState> holeFileState;
+}  // namespace
+
+HoleMapRecord& HoleMap = holeFileState->HoleMap;
+std::string& CourseNumber = holeFileState->CourseNumber;
+std::string& CourseName = holeFileState->CourseName;
+std::string& ParText = holeFileState->ParText;
 
 namespace {
 
@@ -117,11 +128,4 @@ bool ReadHoleFile(std::string_view courseNumber, std::string_view holeDigit, Hol
   if (!ReadWholeFile(HoleFileName(courseNumber, holeDigit), bytes)) return false;
   header = ReadHoleText(bytes);
   return true;
-}
-
-void ResetHoleFile() {
-  HoleMap = HoleMapRecord{};
-  CourseNumber.clear();
-  CourseName.clear();
-  ParText.clear();
 }

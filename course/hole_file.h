@@ -33,10 +33,11 @@ struct HoleMapRecord {
   std::array<std::array<CellCodeText, kHoleColumns>, kHoleRows> cells{};  // [row][column]
 };
 
-extern HoleMapRecord HoleMap;
-extern std::string CourseNumber;  // decimal text, used in file names exactly as it stands
-extern std::string CourseName;
-extern std::string ParText;       // at most two characters, shown in the panel
+// The hole being played or drawn, and its course (hole_file.cpp's state).
+extern HoleMapRecord& HoleMap;
+extern std::string& CourseNumber;  // decimal text, used in file names exactly as it stands
+extern std::string& CourseName;
+extern std::string& ParText;       // at most two characters, shown in the panel
 
 bool InPlayingArea(int col, int row);
 
@@ -86,4 +87,3 @@ HoleHeader ReadHoleText(std::string_view fileBytes);
 // empty). False, with HoleMap untouched, when the file cannot be opened.
 bool ReadHoleFile(std::string_view courseNumber, std::string_view holeDigit, HoleHeader& header);
 
-void ResetHoleFile();

@@ -4,10 +4,11 @@
 #include <cstdint>
 
 #include "course/hole_file.h"
+#include "platform/program_state.h"
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  ResetHoleFile();
+  ResetProgramState();
   const HoleHeader header = ReadHoleText(InputText(data, size));
   FUZZ_CHECK(header.ParText.size() <= 2);
   // The course name reaches the callers' screens, the record file and the bulletins, the par

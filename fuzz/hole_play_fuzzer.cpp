@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     hole.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     FUZZ_CHECK(hole.good());
   }
-  ResetHoleFile();
+  ResetProgramState();
   ResetHoleDisplay();
   CourseNumber = "1";
   LoadHole("1", "1");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/program_state.h"
 #include "tests/golf/fixture_hole.h"
 
 namespace {
@@ -78,7 +79,7 @@ TEST(HoleMap, CellsOutsideThePlayingAreaReadAsEmpty) {
   EXPECT_EQ(CellCode(49, 19), "GR");
   SetCellCode(10, 10, "SPX");
   EXPECT_EQ(CellCode(10, 10), "SP");
-  ResetHoleFile();
+  ResetProgramState();
 }
 
 TEST(HoleMap, GridLinesAreCutIntoTwoCharacterCodes) {
@@ -103,7 +104,7 @@ TEST(HoleMap, GridLinesAreCutIntoTwoCharacterCodes) {
   // Whatever follows column 49 is ignored.
   StoreGridLine(9, line + "WLWLWL");
   EXPECT_EQ(CellCode(49, 9), "GR");
-  ResetHoleFile();
+  ResetProgramState();
 }
 
 class HoleFileTest : public GolfTest {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "course/hole_file.h"
+#include "platform/program_state.h"
 #include "editor/course_menu.h"
 #include "editor/editor_keys.h"
 #include "editor/hole_drawing.h"
@@ -37,7 +38,7 @@ void ResetAllState() {
   ResetNodeConfig();
   ResetDoorOptions();
   ResetSpeedFile();
-  ResetHoleFile();
+  ResetProgramState();
   ResetHoleDisplay();
   ResetBallMotion();
   ResetStrokePlay();
