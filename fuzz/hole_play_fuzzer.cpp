@@ -18,6 +18,7 @@
 #include "golf/ball_state.h"
 #include "golf/hole_display.h"
 #include "golf/stroke_play.h"
+#include "platform/program_state.h"
 #include "platform/unwatched/unwatched_platform.h"
 #include "platform/platform.h"
 #include "runtime/drop_file.h"

@@ -40,8 +40,28 @@ void AnsiScreen::Reset() {
   bells_ = 0;
   wipedRows_ = 0;
   parserState_ = kText;
-  parameters_.clear();
-  parametersOverflowed_ = false;
+  StartSequence();
+}
+
+void AnsiScreen::StartSequence() {
+  parameterBytes_ = 0;
+  sequenceDropped_ = false;
+  parameterCount_ = 0;
+  parameterValue_ = -1;
+}
+
+void AnsiScreen::TakeParameterByte(uint8_t byte) {
+  if (++parameterBytes_ > kMaxParameterBytes) sequenceDropped_ = true;
+  if (sequenceDropped_) return;
+  if (byte >= '0' && byte <= '9') {
+    parameterValue_ =
+        std::min((parameterValue_ < 0 ? 0 : parameterValue_) * 10 + (byte - '0'), kParameterCap);
+  } else if (byte == ';') {
+    if (parameterCount_ < kMaxParameters) parameters_[parameterCount_++] = parameterValue_;
+    parameterValue_ = -1;
+  } else {
+    sequenceDropped_ = true;
+  }
 }
 
 void AnsiScreen::Clear() {
@@ -88,8 +108,7 @@ void AnsiScreen::Feed(std::string_view bytes) {
     if (parserState_ == kAfterEscape) {
       if (byte == '[') {
         parserState_ = kInSequence;
-        parameters_.clear();
-        parametersOverflowed_ = false;
+        StartSequence();
         continue;
       }
       // ESC followed by anything but '[' is no sequence: the ESC is dropped and the byte is
@@ -98,15 +117,11 @@ void AnsiScreen::Feed(std::string_view bytes) {
     } else if (parserState_ == kInSequence) {
       if (byte >= 0x40 && byte <= 0x7E) {
         parserState_ = kText;
-        if (!parametersOverflowed_) RunSequence(static_cast<char>(byte));
+        if (!sequenceDropped_) RunSequence(static_cast<char>(byte));
         continue;
       }
       if (byte >= 0x20 && byte <= 0x3F) {
-        if (parameters_.size() < kMaxParameterBytes) {
-          parameters_ += static_cast<char>(byte);
-        } else {
-          parametersOverflowed_ = true;
-        }
+        TakeParameterByte(byte);
         continue;
       }
       // A control byte or a glyph inside a sequence breaks it off; the byte itself counts.
@@ -172,22 +187,9 @@ void AnsiScreen::WriteDirect(int col, int row, uint8_t attribute, std::string_vi
 }
 
 void AnsiScreen::RunSequence(char final) {
-  // Private and intermediate bytes ('?', '=', '>' ...) mark sequences ANSI.SYS does not know.
-  if (parameters_.find_first_not_of("0123456789;") != std::string::npos) return;
-
-  constexpr int kMaxParameters = 16;
-  int values[kMaxParameters];
-  int count = 0;
-  int value = -1;  // -1: no digits in this parameter, which means its default
-  for (char ch : parameters_) {
-    if (ch == ';') {
-      if (count < kMaxParameters) values[count++] = value;
-      value = -1;
-    } else {
-      value = std::min((value < 0 ? 0 : value) * 10 + (ch - '0'), kParameterCap);
-    }
-  }
-  if (count < kMaxParameters) values[count++] = value;
+  if (parameterCount_ < kMaxParameters) parameters_[parameterCount_++] = parameterValue_;
+  const int count = parameterCount_;
+  const auto& values = parameters_;
 
   // A missing or zero count or coordinate means 1.
   auto at_least_one = [&](int index) {

@@ -72,10 +72,18 @@ class AnsiScreen {
   bool cursorVisible_ = true;
   int bells_ = 0;
   uint32_t wipedRows_ = 0;
-  // Parser: 0 text, 1 after ESC, 2 inside CSI collecting parameters. A sequence whose
-  // parameters outgrow kMaxParameterBytes is garbage: it is read to its final byte and dropped.
+  // Parser: 0 text, 1 after ESC, 2 inside CSI collecting parameters, taken as their bytes
+  // arrive. A sequence whose parameters outgrow kMaxParameterBytes is garbage: it is read to
+  // its final byte and dropped; one with a private or intermediate byte ('?', '=', ' ' ...) is
+  // one ANSI.SYS does not know, dropped as well.
+  void StartSequence();
+  void TakeParameterByte(uint8_t byte);
   static constexpr std::size_t kMaxParameterBytes = 64;
+  static constexpr int kMaxParameters = 16;
   int parserState_ = 0;
-  std::string parameters_;
-  bool parametersOverflowed_ = false;
+  std::size_t parameterBytes_ = 0;
+  bool sequenceDropped_ = false;
+  int parameterCount_ = 0;  // parameters ended by ';' so far, at most kMaxParameters
+  int parameterValue_ = -1;  // the one being read; -1: no digits yet, which means its default
+  std::array<int, kMaxParameters> parameters_{};
 };
