@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Figures of the built door run as a BBS runs it: `tevoran` in a game directory of its own, no
 terminal on its standard input and output, COM1 a symbolic link to a pseudo-terminal whose other
-side this script holds as the caller. Each figure is printed beside its floor, measured in the
+side this script holds as the caller (or, for the output figure's --line socket, a telnet socket
+handed over through DOOR32.SYS). Each figure is printed beside its floor, measured in the
 same run, as min/median/max over the repetitions.
 
     bench/door_bench.py [--build DIR] FIGURE [--runs N] ...
@@ -14,6 +15,7 @@ import resource
 import select
 import shutil
 import signal
+import socket
 import statistics
 import subprocess
 import sys
@@ -36,9 +38,10 @@ def open_raw_pty():
 
 
 class Node:
-    """One game directory with node 1's files, the demo course and COM1 on a pseudo-terminal."""
+    """One game directory with node 1's files, the demo course and the caller's line: COM1 on a
+    pseudo-terminal, or (line "socket") a socket handed over through DOOR32.SYS."""
 
-    def __init__(self, root, build, name="Bench"):
+    def __init__(self, root, build, name="Bench", line="pty"):
         self.dir = root
         self.build = build
         os.makedirs(root, exist_ok=True)
@@ -49,23 +52,39 @@ class Node:
                 shutil.copy(src, os.path.join(root, entry))
             elif entry.lower().startswith("course") and entry[-4:-1] == ".00":
                 os.symlink(src, os.path.join(root, entry))
+        drop_file = "1 DORINFO1.DEF" if line == "pty" else "9 DOOR32.SYS"
         with open(os.path.join(root, "tevoran1.cfg"), "wb") as f:
-            f.write(b"COM1\r\nNO\r\n1 DORINFO1.DEF\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\nBench Board\r\n")
-        with open(os.path.join(root, "DORINFO1.DEF"), "wb") as f:
-            f.write(("BENCH BOARD\r\nSYSOP\r\nSYSOP\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\n"
-                     f"{name}\r\nCaller\r\nHERE\r\n1\r\n100\r\n600\r\n").encode())
-        # The caller's side, and the line's own side held open too, so that the caller's side
-        # blocks in select() until the door writes instead of reporting a hang-up.
-        self.master, self.slave = open_raw_pty()
-        os.symlink(os.ttyname(self.slave), os.path.join(root, "COM1"))
+            f.write(f"COM1\r\nNO\r\n{drop_file}\r\nVuZori.ans\r\nVuZori.asc\r\n\r\n\r\n"
+                    "Bench Board\r\n".encode())
+        self.host_end = None
+        if line == "pty":
+            with open(os.path.join(root, "DORINFO1.DEF"), "wb") as f:
+                f.write(("BENCH BOARD\r\nSYSOP\r\nSYSOP\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\n"
+                         f"{name}\r\nCaller\r\nHERE\r\n1\r\n100\r\n600\r\n").encode())
+            # The caller's side, and the line's own side held open too, so that the caller's
+            # side blocks in select() until the door writes instead of reporting a hang-up.
+            self.master, self.slave = open_raw_pty()
+            os.symlink(os.ttyname(self.slave), os.path.join(root, "COM1"))
+        else:
+            # The host's end goes to the door (DOOR32.SYS names its descriptor); this script
+            # keeps the caller's.
+            self.host_end, self.caller_end = socket.socketpair()
+            with open(os.path.join(root, "DOOR32.SYS"), "wb") as f:
+                f.write((f"2\r\n{self.host_end.fileno()}\r\n38400\r\nBench Board\r\n1\r\n"
+                         f"{name} Caller\r\n{name}\r\n100\r\n600\r\n1\r\n1\r\n").encode())
+            self.master, self.slave = self.caller_end.detach(), None
         self.proc = None
         self.received = bytearray()
 
     def start(self):
         self.started = time.perf_counter()
+        handed = [self.host_end.fileno()] if self.host_end else []
         self.proc = subprocess.Popen([os.path.join(self.build, "tevoran"), "1"], cwd=self.dir,
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
+                                     pass_fds=handed, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if self.host_end:
+            self.host_end.close()  # the door holds it now
+            self.host_end = None
 
     def read_for(self, seconds, quiet=None):
         """Reads what arrives for `seconds`, or until nothing came for `quiet` seconds; returns
@@ -131,18 +150,23 @@ class Node:
                 self.proc.wait()
         for fd in (self.master, self.slave):
             try:
-                os.close(fd)
+                if fd is not None:
+                    os.close(fd)
             except OSError:
                 pass
 
 
-def cat_through_pty(data, workdir):
-    """`cat` of these bytes onto a raw pseudo-terminal read on the other side: the seconds
-    until the last byte arrived and the CPU seconds cat used."""
+def cat_through(data, workdir, line="pty"):
+    """`cat` of these bytes onto a raw pseudo-terminal (or a socket) read on the other side:
+    the seconds until the last byte arrived and the CPU seconds cat used."""
     path = os.path.join(workdir, "bytes.bin")
     with open(path, "wb") as f:
         f.write(data)
-    master, slave = open_raw_pty()
+    if line == "pty":
+        master, slave = open_raw_pty()
+    else:
+        reader, writer = socket.socketpair()
+        master, slave = reader.detach(), writer.detach()
     started = time.perf_counter()
     proc = subprocess.Popen(["cat", path], stdout=slave, stdin=subprocess.DEVNULL)
     os.close(slave)
@@ -179,7 +203,7 @@ def fig_startup(args):
             last = node.read_for(10, quiet=0.5)
             node.stop()
             seconds = last - node.started
-            cat_seconds, _ = cat_through_pty(bytes(node.received), work)
+            cat_seconds, _ = cat_through(bytes(node.received), work)
             door.append(seconds * 1e3)
             floor.append(cat_seconds * 1e3)
             ratios.append(seconds / cat_seconds)
@@ -223,14 +247,15 @@ def fig_echo(args):
 
 
 def fig_output(args):
-    """CPU per byte sent to the caller (start-up, then the menu redrawn again and again),
-    against cat of the same bytes through a pseudo-terminal."""
-    door, floor, ratios = [], [], []
+    """CPU per byte sent to the caller for the menu redrawn again and again after start-up (and
+    with start-up included), against cat of the same bytes through the same kind of line."""
+    after, whole, floor, whole_floor, ratios, whole_ratios = [], [], [], [], [], []
     for _ in range(args.runs):
         with tempfile.TemporaryDirectory() as work:
-            node = menu_node(args, work)
-            node.send(b"R")
-            node.read_for(5, quiet=0.3)
+            node = Node(os.path.join(work, "node"), args.build, line=args.line)
+            node.start()
+            node.read_for(10, quiet=0.5)
+            start_bytes, start_cpu = len(node.received), node.cpu_seconds()
             if args.together:
                 # The keys in one piece (at most what the receive ring holds): the redraws
                 # leave back to back, the door waking once for all of them.
@@ -247,13 +272,26 @@ def fig_output(args):
             cpu = node.cpu_seconds()
             node.stop()
             data = bytes(node.received)
-            _, cat_cpu = cat_through_pty(data, work)
-            door.append(cpu / len(data) * 1e9)
-            floor.append(cat_cpu / len(data) * 1e9)
-            ratios.append(cpu / cat_cpu)
-    print(f"output    door  {summary(door, ' ns/byte', 1)}   ({len(data)} bytes a run)")
-    print(f"          cat   {summary(floor, ' ns/byte', 1)}")
-    print(f"          ratio {summary(ratios, '', 2)}   goal <= 2")
+            redraws = data[start_bytes:]
+            if not redraws:
+                sys.exit("output: the menu did not redraw on R")
+            _, cat_cpu = cat_through(redraws, work, args.line)
+            _, cat_whole_cpu = cat_through(data, work, args.line)
+            after.append((cpu - start_cpu) / len(redraws) * 1e9)
+            floor.append(cat_cpu / len(redraws) * 1e9)
+            ratios.append((cpu - start_cpu) / cat_cpu)
+            whole.append(cpu / len(data) * 1e9)
+            whole_floor.append(cat_whole_cpu / len(data) * 1e9)
+            whole_ratios.append(cpu / cat_whole_cpu)
+    how = "in one piece" if args.together else "one at a time"
+    print(f"output    {args.line}, redraws asked for {how} ({len(redraws)} bytes after start-up, "
+          f"{len(data)} in all)")
+    print(f"          after start-up  door  {summary(after, ' ns/byte', 1)}")
+    print(f"                          cat   {summary(floor, ' ns/byte', 1)}")
+    print(f"                          ratio {summary(ratios, '', 2)}   goal <= 1")
+    print(f"          start-up too    door  {summary(whole, ' ns/byte', 1)}")
+    print(f"                          cat   {summary(whole_floor, ' ns/byte', 1)}")
+    print(f"                          ratio {summary(whole_ratios, '', 2)}")
 
 
 def fig_idle(args):
@@ -287,7 +325,7 @@ def fig_playing(args):
         used = node.cpu_seconds() - cpu
         sent = bytes(node.received[start_bytes:])
         node.stop()
-        _, cat_cpu = cat_through_pty(sent, work)
+        _, cat_cpu = cat_through(sent, work)
     print(f"playing   door  {used * 1e3 * 60 / seconds:.1f} ms CPU a minute ({len(sent)} bytes in {seconds:.0f} s)")
     print(f"          cat   {cat_cpu * 1e3 * 60 / seconds:.2f} ms CPU a minute for the same bytes")
 
@@ -362,6 +400,8 @@ def main():
     p.add_argument("--redraws", type=int, default=200)
     p.add_argument("--together", action="store_true",
                    help="send the R keys in one piece instead of one after each redraw")
+    p.add_argument("--line", choices=("pty", "socket"), default="pty",
+                   help="the caller's line: COM1 on a pseudo-terminal or a telnet socket")
     p = sub.add_parser("idle", help=fig_idle.__doc__)
     p.add_argument("--seconds", type=int, default=120)
     p = sub.add_parser("playing", help=fig_playing.__doc__)

@@ -58,7 +58,8 @@ for figure in "${figures[@]}"; do
     startup) bench/door_bench.py --build "$build" startup --runs "$runs" ;;
     echo)    bench/door_bench.py --build "$build" echo ;;
     output)  bench/door_bench.py --build "$build" output --runs "$runs"
-             bench/door_bench.py --build "$build" output --runs "$runs" --together ;;
+             bench/door_bench.py --build "$build" output --runs "$runs" --together
+             bench/door_bench.py --build "$build" output --runs "$runs" --together --line socket ;;
     idle)    bench/door_bench.py --build "$build" idle ;;
     playing) bench/door_bench.py --build "$build" playing ;;
     nodes)   bench/door_bench.py --build "$build" nodes --count "${NODES:-1000}" ;;
