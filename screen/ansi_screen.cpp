@@ -65,7 +65,8 @@ void AnsiScreen::TakeParameterByte(uint8_t byte) {
 }
 
 void AnsiScreen::Clear() {
-  for (auto& row : cells_) row.fill(Cell{});
+  if (cellsKept_)
+    for (auto& row : cells_) row.fill(Cell{});
   cursorCol_ = cursorRow_ = 1;
 }
 
@@ -75,7 +76,7 @@ void AnsiScreen::MoveCursor(int col, int row) {
 }
 
 void AnsiScreen::DeleteLine(int row, uint8_t attribute) {
-  if (row < 1 || row > kRows) return;
+  if (row < 1 || row > kRows || !cellsKept_) return;
   std::move(cells_.begin() + row, cells_.end(), cells_.begin() + (row - 1));
   cells_[kRows - 1].fill(Cell{' ', attribute});
 }
@@ -155,7 +156,7 @@ void AnsiScreen::Feed(std::string_view bytes) {
 }
 
 void AnsiScreen::PutGlyph(uint8_t glyph) {
-  cells_[cursorRow_ - 1][cursorCol_ - 1] = Cell{glyph, attribute_};
+  if (cellsKept_) cells_[cursorRow_ - 1][cursorCol_ - 1] = Cell{glyph, attribute_};
   if (++cursorCol_ > kColumns) {
     cursorCol_ = 1;
     LineFeed();
@@ -167,12 +168,15 @@ void AnsiScreen::LineFeed() {
     ++cursorRow_;
     return;
   }
-  std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
-  cells_[kRows - 1].fill(Cell{' ', attribute_});
+  if (cellsKept_) {
+    std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
+    cells_[kRows - 1].fill(Cell{' ', attribute_});
+  }
   wipedRows_ = kAllRows;
 }
 
 void AnsiScreen::WriteDirect(int col, int row, uint8_t attribute, std::string_view bytes) {
+  if (!cellsKept_) return;
   col = std::clamp(col, 1, kColumns);
   row = std::clamp(row, 1, kRows);
   for (char ch : bytes) {
@@ -218,14 +222,16 @@ void AnsiScreen::RunSequence(char final) {
       // ANSI.SYS clears with the current attribute (a blue background set before 2J gives a
       // blue screen) and homes the cursor.
       if (values[0] == 2) {
-        for (auto& row : cells_) row.fill(Cell{' ', attribute_});
+        if (cellsKept_)
+          for (auto& row : cells_) row.fill(Cell{' ', attribute_});
         cursorCol_ = cursorRow_ = 1;
         wipedRows_ = kAllRows;
       }
       break;
     case 'K':
-      for (int c = cursorCol_; c <= kColumns; ++c)
-        cells_[cursorRow_ - 1][c - 1] = Cell{' ', attribute_};
+      if (cellsKept_)
+        for (int c = cursorCol_; c <= kColumns; ++c)
+          cells_[cursorRow_ - 1][c - 1] = Cell{' ', attribute_};
       wipedRows_ |= RowBit(cursorRow_);
       break;
     case 'm':

@@ -24,6 +24,11 @@ class AnsiScreen {
   AnsiScreen();
   void Reset();  // blank screen, cursor home and shown, attribute grey on black, parser idle
 
+  // Whether the cells are kept. A screen nobody shows (a door with no local terminal) keeps
+  // only what the programs read of it: the cursor and its visibility, the attribute, the saved
+  // cursor, the bells and the wiped rows; its cells stay as they were. Reset leaves this as set.
+  void KeepCells(bool keep) { cellsKept_ = keep; }
+
   // Interprets the console stream: CSI row;col H/f, A B C D, 2J, K, m (0 1 5 30-37 40-47),
   // s u; CR LF BS BEL TAB; every other byte is a glyph. A sequence may arrive in pieces.
   void Feed(std::string_view bytes);
@@ -66,6 +71,7 @@ class AnsiScreen {
   void RunSequence(char final);
 
   std::array<std::array<Cell, kColumns>, kRows> cells_{};
+  bool cellsKept_ = true;
   int cursorCol_ = 1, cursorRow_ = 1;
   int savedCol_ = 1, savedRow_ = 1;
   uint8_t attribute_ = kDefaultAttribute;

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "screen/ansi_screen.h"
+
 // The clock and the game directory's files keep working after 2038 and past 2 GiB on every
 // target: a 32-bit build has 64-bit time_t and off_t (CMakeLists.txt asks the C library for them).
 static_assert(sizeof(time_t) >= 8 && sizeof(off_t) >= 8);
@@ -207,6 +209,8 @@ void LinuxPlatform::Start() {
     InstallHandler(signal, OnCrashSignal, SA_RESETHAND | SA_NODEFER);
 
   interactive_ = false;
+  // Without a terminal nobody sees the local screen's cells: only its cursor is kept.
+  LocalScreen().KeepCells(false);
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;
   termios settings{};
   if (tcgetattr(STDIN_FILENO, &settings) != 0) return;
@@ -230,6 +234,7 @@ void LinuxPlatform::Start() {
   savedTerminal.painter = &painter_;
   savedTerminal.raw = 1;
   interactive_ = true;
+  LocalScreen().KeepCells(true);
   TakeTerminalSize();
 
   static bool exitRestoreInstalled = false;

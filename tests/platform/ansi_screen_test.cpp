@@ -405,4 +405,37 @@ TEST(AnsiScreen, RandomStreamsKeepTheCursorOnTheScreen) {
   EXPECT_EQ(screen.Text(3, 4, 2), "ok");
 }
 
+// A screen that keeps no cells (nobody shows it) still follows the stream as one that does in
+// all the programs read: cursor, attribute, bells, wiped rows; its cells stay blank.
+TEST(AnsiScreen, WithoutItsCellsTheCursorAndTheWipedRowsAreTheSame) {
+  std::mt19937 random(20270103);
+  const std::string interesting = "\x1b[;0123456789HfABCDJKmsu\r\n\b\t\a?=";
+  AnsiScreen kept, cursorOnly;
+  cursorOnly.KeepCells(false);
+  for (int round = 0; round < 5000; ++round) {
+    std::string chunk;
+    const int length = static_cast<int>(random() % 48);
+    for (int i = 0; i < length; ++i) {
+      chunk += random() % 3 ? interesting[random() % interesting.size()]
+                            : static_cast<char>(random() % 256);
+    }
+    kept.Feed(chunk);
+    cursorOnly.Feed(chunk);
+    if (round % 89 == 0) {
+      kept.WriteDirect(5, 5, 0x1E, chunk);
+      cursorOnly.WriteDirect(5, 5, 0x1E, chunk);
+      kept.DeleteLine(3, 0x07);
+      cursorOnly.DeleteLine(3, 0x07);
+    }
+    ASSERT_EQ(cursorOnly.CursorCol(), kept.CursorCol()) << round;
+    ASSERT_EQ(cursorOnly.CursorRow(), kept.CursorRow()) << round;
+    ASSERT_EQ(cursorOnly.CurrentAttribute(), kept.CurrentAttribute()) << round;
+    ASSERT_EQ(cursorOnly.BellCount(), kept.BellCount()) << round;
+    ASSERT_EQ(cursorOnly.TakeWipedRows(), kept.TakeWipedRows()) << round;
+  }
+  for (int row = 1; row <= AnsiScreen::kRows; ++row)
+    EXPECT_EQ(cursorOnly.Text(row), std::string(AnsiScreen::kColumns, ' ')) << row;
+  EXPECT_NE(kept.Text(1) + kept.Text(12), std::string(2 * AnsiScreen::kColumns, ' '));
+}
+
 }  // namespace
