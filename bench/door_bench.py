@@ -209,7 +209,7 @@ def fig_startup(args):
             ratios.append(seconds / cat_seconds)
     print(f"startup   door  {summary(door, ' ms', 2)}")
     print(f"          cat   {summary(floor, ' ms', 2)}")
-    print(f"          ratio {summary(ratios)}   goal <= 1.5")
+    print(f"          ratio {summary(ratios)}   goal <= 1.0")
 
 
 def fig_echo(args):
