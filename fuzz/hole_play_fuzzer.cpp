@@ -18,6 +18,7 @@
 #include "golf/ball_state.h"
 #include "golf/hole_display.h"
 #include "golf/stroke_play.h"
+#include "platform/program_state.h"
 #include "platform/unwatched/unwatched_platform.h"
 #include "platform/platform.h"
 #include "runtime/drop_file.h"
@@ -53,8 +54,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::atexit(RemoveDirectory);
   std::filesystem::current_path(directory);
   InstallPlatform(&platform);
-  CallerInfo.ConnectSpeed = "0 BA";  // at the console: nothing goes to a serial port
-  BarDelay = 10;
   return 0;
 }
 
@@ -65,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(hole.good());
   }
   ResetProgramState();
+  CallerInfo.ConnectSpeed = "0 BA";  // at the console: nothing goes to a serial port
+  BarDelay = 10;
   ResetHoleDisplay();
   CourseNumber = "1";
   LoadHole("1", "1");

@@ -20,9 +20,7 @@
 #include "runtime/clock.h"
 #include "runtime/door_options.h"
 #include "runtime/drop_file.h"
-#include "runtime/node_config.h"
 #include "runtime/speed_file.h"
-#include "runtime/terminal.h"
 #include "serial/uart_driver.h"
 
 void ResetAllState() {
@@ -31,13 +29,6 @@ void ResetAllState() {
   LocalScreen().Reset();
   UseUartHardware(nullptr);
   ResetSerialPort();
-  ResetTerminal();
-  ResetChat();
-  ResetClock();
-  ResetCallerInfo();
-  ResetNodeConfig();
-  ResetDoorOptions();
-  ResetSpeedFile();
   ResetProgramState();
   ResetHoleDisplay();
   ResetBallMotion();
