@@ -16,11 +16,6 @@
 #include "records/boards.h"
 #include "records/record_file.h"
 #include "records/scorecard.h"
-#include "runtime/chat.h"
-#include "runtime/clock.h"
-#include "runtime/door_options.h"
-#include "runtime/drop_file.h"
-#include "runtime/speed_file.h"
 #include "serial/uart_driver.h"
 
 void ResetAllState() {
