@@ -10,14 +10,15 @@
 #include "platform/platform.h"
 #include "records/boards.h"
 #include "records/quit_screen.h"
+#include "runtime/caller_line.h"
 #include "runtime/carrier_log.h"
 #include "runtime/chat.h"
 #include "runtime/clock.h"
 #include "runtime/door_options.h"
 #include "runtime/drop_file.h"
-#include "runtime/node_config.h"
+#include "runtime/key_wait.h"
 #include "runtime/speed_file.h"
-#include "runtime/terminal.h"
+#include "runtime/terminal_output.h"
 #include "serial/uart_driver.h"
 
 namespace {

@@ -11,8 +11,9 @@
 #include "platform/platform.h"
 #include "platform/text_file.h"
 #include "platform/version.h"
+#include "runtime/last_key.h"
 #include "runtime/node_config.h"
-#include "runtime/terminal.h"
+#include "runtime/node_files.h"
 
 bool ExistingHole = false;
 std::string HoleNumberText;

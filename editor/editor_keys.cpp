@@ -5,7 +5,7 @@
 #include "screen/ansi_screen.h"
 #include "platform/line_input.h"
 #include "platform/platform.h"
-#include "runtime/terminal.h"
+#include "runtime/last_key.h"
 
 char KeyChar = 0;
 uint8_t ScanCode = 0;

@@ -54,8 +54,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::atexit(RemoveDirectory);
   std::filesystem::current_path(directory);
   InstallPlatform(&platform);
-  CallerInfo.ConnectSpeed = "0 BA";  // at the console: nothing goes to a serial port
-  BarDelay = 10;
   return 0;
 }
 
@@ -66,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(hole.good());
   }
   ResetProgramState();
+  CallerInfo.ConnectSpeed = "0 BA";  // at the console: nothing goes to a serial port
+  BarDelay = 10;
   ResetHoleDisplay();
   CourseNumber = "1";
   LoadHole("1", "1");

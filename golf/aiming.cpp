@@ -11,8 +11,9 @@
 #include "records/quit_screen.h"
 #include "records/scorecard.h"
 #include "runtime/clock.h"
+#include "runtime/key_wait.h"
 #include "runtime/speed_file.h"
-#include "runtime/terminal.h"
+#include "runtime/terminal_output.h"
 #include "serial/uart_driver.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "golf/turn_rules.h"
 #include "platform/platform.h"
 #include "runtime/speed_file.h"
-#include "runtime/terminal.h"
+#include "runtime/terminal_output.h"
 
 namespace {
 

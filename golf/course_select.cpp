@@ -7,7 +7,8 @@
 
 #include "course/hole_file.h"
 #include "platform/text_file.h"
-#include "runtime/terminal.h"
+#include "runtime/key_wait.h"
+#include "runtime/terminal_output.h"
 
 namespace {
 // The list holds ten entries (rows 6-15); only courses 1-9 can be chosen with one key.

@@ -7,7 +7,7 @@
 #include "golf/ball_state.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
-#include "runtime/terminal.h"
+#include "runtime/terminal_output.h"
 
 CellPosition TunnelExit;
 bool KeepBallPosition = false;

@@ -13,7 +13,7 @@
 #include "records/record_file.h"
 #include "records/scorecard.h"
 #include "runtime/clock.h"
-#include "runtime/terminal.h"
+#include "runtime/terminal_output.h"
 
 int16_t HoleNumber = 0;
 

@@ -11,7 +11,7 @@
 #include "records/record_file.h"
 #include "runtime/clock.h"
 #include "runtime/drop_file.h"
-#include "runtime/terminal.h"
+#include "runtime/terminal_output.h"
 
 void SendMainFrame() {
   for (std::string_view part : MainFrame) SendText(part);

@@ -7,7 +7,7 @@
 #include "golf/hole_display.h"
 #include "platform/platform.h"
 #include "runtime/drop_file.h"
-#include "runtime/terminal.h"
+#include "runtime/terminal_output.h"
 #include "serial/uart_driver.h"
 
 int16_t StrokeCount = 0;

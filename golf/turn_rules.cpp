@@ -8,7 +8,7 @@
 #include "golf/ball_state.h"
 #include "golf/hole_display.h"
 #include "platform/platform.h"
-#include "runtime/terminal.h"
+#include "runtime/terminal_output.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 
 #include "platform/platform.h"
 #include "runtime/clock.h"
-#include "runtime/terminal.h"
+#include "runtime/key_wait.h"
+#include "runtime/terminal_output.h"
 
 namespace {
 

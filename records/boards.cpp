@@ -5,7 +5,8 @@
 #include "records/record_file.h"
 #include "records/scorecard.h"
 #include "runtime/clock.h"
-#include "runtime/terminal.h"
+#include "runtime/key_wait.h"
+#include "runtime/terminal_output.h"
 
 int BoardPageNumber = 1;
 std::array<std::string, kBoardCourses + 1> BoardCourseNames;

@@ -5,7 +5,7 @@
 #include "platform/text_file.h"
 #include "records/record_file.h"
 #include "runtime/node_config.h"
-#include "runtime/terminal.h"
+#include "screen/ansi_text.h"
 
 // Rows 1-11 as they show (frame black on grey, letters blue, box red with black words,
 // captions yellow):

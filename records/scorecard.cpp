@@ -2,7 +2,8 @@
 
 #include "course/hole_file.h"
 #include "runtime/clock.h"
-#include "runtime/terminal.h"
+#include "runtime/key_wait.h"
+#include "runtime/terminal_output.h"
 
 std::array<int16_t, kHolesPerCourse + 1> HoleScores{};
 std::array<ParEntry, kHolesPerCourse + 1> ParTable;

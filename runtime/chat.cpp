@@ -5,11 +5,12 @@
 
 #include "screen/ansi_screen.h"
 #include "platform/platform.h"
+#include "platform/program_state.h"
 #include "runtime/carrier_log.h"
-#include "runtime/terminal.h"
+#include "runtime/last_key.h"
+#include "runtime/line_watch.h"
+#include "runtime/terminal_output.h"
 #include "serial/uart_driver.h"
-
-AfterChatProcedure AfterChatProc = nullptr;
 
 namespace {
 
@@ -43,20 +44,8 @@ constexpr uint8_t kNul = 0x00, kBell = 0x07, kBackspace = 0x08, kCarriageReturn 
                   kEscape = 0x1B, kDelete = 0x7F;
 const std::string kAltX = "-";  // its second byte
 
-int notedRow = kNoRowNoted;
-
-// What follows an ESC from the caller's terminal: a control sequence (ESC "[", parameter and
-// intermediate bytes, one final byte) as a terminal sends for its arrows and other keys, or
-// ESC "O" and one byte (function keys), none of it text.
-enum class Escape { kNone, kAfterEscape, kControlSequence, kSingleShift };
-Escape escape = Escape::kNone;
-
-bool InRange(uint8_t byte, uint8_t low, uint8_t high) { return byte >= low && byte <= high; }
-
-// The byte as the window echoes it: characters (32-126, 128-255), carriage return, backspace
-// and the bell as they are, DEL as a backspace; -1 for any other control byte, which is
-// dropped (it would move the cursor out of the window, scroll, or draw differently on the
-// two screens).
+// The byte as the window echoes it, the caller's after ChatInputFilter's escape sequences and
+// the sysop's as he types it: -1 for a control byte that is dropped.
 int EchoedByte(uint8_t byte) {
   if (byte == kDelete) return kBackspace;
   if (byte >= 0x20) return byte;
@@ -64,38 +53,50 @@ int EchoedByte(uint8_t byte) {
   return -1;
 }
 
-// The caller's byte through the escape-sequence filter: -1 while it belongs to a sequence.
-int FromCaller(uint8_t byte) {
-  switch (escape) {
+bool InRange(uint8_t byte, uint8_t low, uint8_t high) { return byte >= low && byte <= high; }
+
+}  // namespace
+
+int ChatInputFilter::Take(uint8_t byte) {
+  switch (escape_) {
     case Escape::kNone:
       break;
     case Escape::kAfterEscape:
-      escape = Escape::kNone;
+      escape_ = Escape::kNone;
       if (byte == '[') {
-        escape = Escape::kControlSequence;
+        escape_ = Escape::kControlSequence;
         return -1;
       }
       if (byte == 'O') {
-        escape = Escape::kSingleShift;
+        escape_ = Escape::kSingleShift;
         return -1;
       }
       break;  // an ESC on its own: the byte counts as it is
     case Escape::kControlSequence:
       if (InRange(byte, 0x20, 0x3F)) return -1;  // parameters and intermediates
-      escape = Escape::kNone;
+      escape_ = Escape::kNone;
       if (InRange(byte, 0x40, 0x7E)) return -1;  // the final byte
       break;  // anything else breaks the sequence off and counts as it is
     case Escape::kSingleShift:
-      escape = Escape::kNone;
+      escape_ = Escape::kNone;
       if (InRange(byte, 0x20, 0x7E)) return -1;
       break;
   }
   if (byte == kEscape) {
-    escape = Escape::kAfterEscape;
+    escape_ = Escape::kAfterEscape;
     return -1;
   }
   return EchoedByte(byte);
 }
+
+namespace {
+
+struct ChatState {
+  AfterChatProcedure AfterChatProc = nullptr;
+  int notedRow = kNoRowNoted;
+  ChatInputFilter fromCaller;
+};
+ProgramState<ChatState> chatState;
 
 void MoveTo(const std::string& colour, int row) {
   SendText(CSI + colour + CursorTo(row, kFirstCol));
@@ -120,16 +121,16 @@ void ClearTextArea() {
 void WrapOrClear() {
   const int col = LocalScreen().CursorCol();
   const int row = LocalScreen().CursorRow();
-  const bool endOfLastLine = notedRow == kLastRow && LastKey == kCarriageReturn;
+  const bool endOfLastLine = chatState->notedRow == kLastRow && LastKey == kCarriageReturn;
   if (col != kWrapCol && !endOfLastLine) return;
-  if (notedRow == kLastRow - 1 || endOfLastLine || row >= kLastRow) {
+  if (chatState->notedRow == kLastRow - 1 || endOfLastLine || row >= kLastRow) {
     ClearTextArea();
     MoveTo(kFrameColour, kFirstRow);
-    notedRow = kNoRowNoted;
+    chatState->notedRow = kNoRowNoted;
     return;
   }
-  notedRow = row + 1;
-  MoveTo(kFrameColour, notedRow);
+  chatState->notedRow = row + 1;
+  MoveTo(kFrameColour, chatState->notedRow);
 }
 
 // Echoes one byte of either side to both screens and follows it: a line end moves to the next
@@ -139,14 +140,14 @@ void Echo(const Side& side, uint8_t byte) {
   SendText(CSI + side.echo + static_cast<char>(byte));
   const int row = LocalScreen().CursorRow();
   if (byte == kCarriageReturn) {
-    notedRow = row;
-    MoveTo(side.lineEnd, notedRow + 1);
+    chatState->notedRow = row;
+    MoveTo(side.lineEnd, chatState->notedRow + 1);
   } else if (byte == kBackspace) {
     if (LocalScreen().CursorCol() > kFirstCol) {
       SendText(CSI + side.erase + " " + CSI + "1D");
     } else {
-      notedRow = row;
-      SendText(CSI + kFrameColour + CursorTo(notedRow, kFirstCol) + " \b");
+      chatState->notedRow = row;
+      SendText(CSI + kFrameColour + CursorTo(chatState->notedRow, kFirstCol) + " \b");
     }
   }
   WrapOrClear();
@@ -166,10 +167,12 @@ void TakeSysopKey() {
 
 }  // namespace
 
+AfterChatProcedure& AfterChatProc = chatState->AfterChatProc;
+
 void ChatWindow() {
   LastKey = 0;
-  notedRow = kNoRowNoted;
-  escape = Escape::kNone;
+  chatState->notedRow = kNoRowNoted;
+  chatState->fromCaller = ChatInputFilter();
   DrawWindow();
   SendText(CSI + kCaller.echo + CursorTo(kFirstRow, kFirstCol));
   while (ExtendedKey != kAltX) {
@@ -178,7 +181,7 @@ void ChatWindow() {
     WatchLine();
     const bool fromCaller = !ReceiveEmpty();
     if (fromCaller) {
-      const int echoed = FromCaller(ReceiveByte());
+      const int echoed = chatState->fromCaller.Take(ReceiveByte());
       if (echoed >= 0) Echo(kCaller, static_cast<uint8_t>(echoed));
     }
     const bool fromSysop = LocalKeyPressed();
@@ -186,10 +189,4 @@ void ChatWindow() {
     if (!fromCaller && !fromSysop) WaitForInput(kCarrierLookIntervalMs);
   }
   ClearTextArea();
-}
-
-void ResetChat() {
-  AfterChatProc = nullptr;
-  notedRow = kNoRowNoted;
-  escape = Escape::kNone;
 }

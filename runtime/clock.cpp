@@ -5,18 +5,15 @@
 
 #include "screen/ansi_screen.h"
 #include "platform/platform.h"
+#include "platform/program_state.h"
 #include "platform/version.h"
 #include "runtime/carrier_log.h"
 #include "runtime/door_options.h"
 #include "runtime/drop_file.h"
 #include "runtime/field_text.h"
-#include "runtime/terminal.h"
+#include "runtime/terminal_output.h"
 #include "runtime/time_text.h"
 #include "serial/uart_driver.h"
-
-int16_t TimeLimit = 0;
-std::string MinutesLeftText;
-bool InPlay = false;
 
 namespace {
 
@@ -38,11 +35,39 @@ const TimeWarning kWarnings[] = {
     {"1", "1;14H", "Only One Minute Left!!!", 2, 23},
 };
 constexpr int kWarningCount = sizeof kWarnings / sizeof kWarnings[0];
-bool warningGiven[kWarningCount] = {};
 
-// The day TimeLimit was fixed on: the time of day is counted from that day's midnight, so that
-// the minutes left go on falling through midnight and across days.
-std::optional<int32_t> limitDay;
+// The local screen keeps the status bar's rows once the bar is drawn (DrawStatusBar); a fresh
+// clock lets them go, so that a clear no longer draws a bar of the run before.
+struct KeptStatusRows {
+  KeptStatusRows() = default;
+  KeptStatusRows(const KeptStatusRows&) = default;
+  KeptStatusRows& operator=(const KeptStatusRows&) {
+    KeepLocalRows(0, 0, nullptr);
+    return *this;
+  }
+};
+
+struct ClockState {
+  int16_t TimeLimit = 0;
+  std::string MinutesLeftText;
+  bool InPlay = false;
+  int IdleMinutes = 0;
+  bool warningGiven[kWarningCount] = {};
+  // The day TimeLimit was fixed on: the time of day is counted from that day's midnight, so
+  // that the minutes left go on falling through midnight and across days.
+  std::optional<int32_t> limitDay;
+  KeptStatusRows keptRows;
+};
+ProgramState<ClockState> clockState;
+
+}  // namespace
+
+int16_t& TimeLimit = clockState->TimeLimit;
+std::string& MinutesLeftText = clockState->MinutesLeftText;
+bool& InPlay = clockState->InPlay;
+int& IdleMinutes = clockState->IdleMinutes;
+
+namespace {
 
 int32_t DayNumber(const WallClock& clock) {
   using namespace std::chrono;
@@ -54,6 +79,7 @@ int32_t DayNumber(const WallClock& clock) {
 // Minutes from the midnight that began the limit's day to `now` (before SetTimeLimit, from
 // today's). The wall clock decides, so a clock set back or forward moves it as much.
 int32_t MinuteOfLimitDay(const WallClock& now) {
+  const std::optional<int32_t>& limitDay = clockState->limitDay;
   const int32_t days = limitDay ? DayNumber(now) - *limitDay : 0;
   return days * 1440 + now.hour * 60 + now.minute;
 }
@@ -125,7 +151,7 @@ void SetTimeLimit() {
   int hours = IntegerValue(digits.substr(0, 2));
   int minutes = IntegerValue(digits.substr(2, 2));
   TimeLimit = static_cast<int16_t>(hours * 60 + minutes + IntegerValue(CallerInfo.MinutesAllowed));
-  limitDay = DayNumber(now);
+  clockState->limitDay = DayNumber(now);
 }
 
 int32_t MinutesLeft() { return int32_t{TimeLimit} - MinuteOfLimitDay(Now()) - 2; }
@@ -142,8 +168,9 @@ void CheckClock() {
     if (InPlay) {
       SendText(CSI + "13;69H" + CSI + "0;30;47m" + MinutesLeftText + " ");
       for (int i = 0; i < kWarningCount; ++i) {
-        if (!warningGiven[i] && MinutesLeftText == kWarnings[i].minutesLeft) {
-          warningGiven[i] = true;
+        bool& given = clockState->warningGiven[i];
+        if (!given && MinutesLeftText == kWarnings[i].minutesLeft) {
+          given = true;
           GiveWarning(kWarnings[i]);
         }
       }
@@ -184,13 +211,4 @@ void DrawStatusBar() {
   col = WriteRun(48, 25, kWhite, "Baud: ");
   WriteRun(col, 25, kYellow, BaudText());
   WriteRuns(kStatusRow25Right, 25);
-}
-
-void ResetClock() {
-  TimeLimit = 0;
-  limitDay.reset();
-  MinutesLeftText.clear();
-  InPlay = false;
-  for (bool& given : warningGiven) given = false;
-  KeepLocalRows(0, 0, nullptr);
 }

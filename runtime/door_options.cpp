@@ -2,10 +2,21 @@
 
 #include <string_view>
 
+#include "platform/program_state.h"
+
 #include "runtime/drop_file.h"
 #include "runtime/node_config.h"
 
-DoorOptionsRecord DoorOptions;
+namespace {
+
+struct DoorOptionsState {
+  DoorOptionsRecord DoorOptions;
+};
+ProgramState<DoorOptionsState> doorOptionsState;
+
+}  // namespace
+
+DoorOptionsRecord& DoorOptions = doorOptionsState->DoorOptions;
 
 namespace {
 
@@ -72,5 +83,3 @@ void ReadDoorOptions(int argc, char** argv) {
 }
 
 bool ConsoleIsCallers() { return DoorOptions.Stdio && IsLocalMode(); }
-
-void ResetDoorOptions() { DoorOptions = DoorOptionsRecord(); }

@@ -17,7 +17,7 @@ struct DoorOptionsRecord {
   bool Stdio = false;
 };
 
-extern DoorOptionsRecord DoorOptions;
+extern DoorOptionsRecord& DoorOptions;
 
 // Reads the parameters after the program name into NodeNumber and DoorOptions. A parameter
 // beginning with "--" that is no known switch ends the program with exit code 2.
@@ -28,5 +28,3 @@ extern const ProgramInfo TevoranInfo;
 
 // The local console is the caller's own terminal: local mode under --stdio.
 bool ConsoleIsCallers();
-
-void ResetDoorOptions();

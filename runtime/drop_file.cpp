@@ -7,13 +7,18 @@
 #include <span>
 
 #include "screen/cp437.h"
-#include "platform/platform.h"
+#include "platform/program_state.h"
 #include "platform/text_file.h"
-#include "runtime/error_tones.h"
 #include "runtime/field_text.h"
-#include "runtime/node_config.h"
 
-CallerInfoRecord CallerInfo;
+namespace {
+struct CallerState {
+  CallerInfoRecord CallerInfo;
+};
+ProgramState<CallerState> callerState;
+}  // namespace
+
+CallerInfoRecord& CallerInfo = callerState->CallerInfo;
 
 namespace {
 
@@ -379,19 +384,6 @@ bool ReadDropFileBytes(const std::string& path, std::string& bytes) {
   return ReadWholeFile(separated, bytes);
 }
 
-[[noreturn]] void DropFileError() {
-  std::string first = "Error #2 - " + NodeConfig.DropFilePath + " invalid or missing. ";
-  LocalClearScreen();
-  ErrorTones();
-  LocalWrite(1, 1, 15, 0, first);
-  // A long path wraps the first line; the second goes below all of it.
-  int secondRow = 1 + static_cast<int>((first.size() + 79) / 80);
-  const std::string second = "Please check path given in Setwick.exe";
-  LocalWrite(1, secondRow, 15, 0, second);
-  WriteErrorLine(first + second);
-  EndProgram(0);
-}
-
 }  // namespace
 
 CallerInfoRecord ParseDropFile(std::string_view bbsType, std::string_view fileBytes) {
@@ -405,12 +397,13 @@ CallerInfoRecord ParseDropFile(std::string_view bbsType, std::string_view fileBy
   return info;
 }
 
-void ReadDropFile() {
+bool LoadDropFile(std::string_view bbsType, const std::string& path) {
   // Any other BBS type reads nothing: the door then runs as a remote call of no known speed.
-  if (LayoutOf(NodeConfig.BbsType) == nullptr) return;
+  if (LayoutOf(bbsType) == nullptr) return true;
   std::string bytes;
-  if (!ReadDropFileBytes(NodeConfig.DropFilePath, bytes)) DropFileError();
-  CallerInfo = ParseDropFile(NodeConfig.BbsType, bytes);
+  if (!ReadDropFileBytes(path, bytes)) return false;
+  CallerInfo = ParseDropFile(bbsType, bytes);
+  return true;
 }
 
 int CallerLineRate(const CallerInfoRecord& caller) {
@@ -425,5 +418,3 @@ int CallerLineRate(const CallerInfoRecord& caller) {
 }
 
 bool IsLocalMode() { return CallerInfo.ConnectSpeed == kLocalSpeed; }
-
-void ResetCallerInfo() { CallerInfo = CallerInfoRecord(); }

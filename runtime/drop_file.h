@@ -19,7 +19,7 @@ struct CallerInfoRecord {
                           // it is no number or the type is another one
 };
 
-extern CallerInfoRecord CallerInfo;
+extern CallerInfoRecord& CallerInfo;
 
 // The most minutes a caller is given, whatever his BBS allows: the time limit then stays a
 // minute of a day or a few after it, well inside its 16 bits.
@@ -36,12 +36,11 @@ int CallerLineRate(const CallerInfoRecord& caller);
 // widths count characters; every name then loses its control bytes.
 CallerInfoRecord ParseDropFile(std::string_view bbsType, std::string_view fileBytes);
 
-// Reads NodeConfig.DropFilePath as NodeConfig.BbsType says into CallerInfo, or ends the
-// program with Error #2 when the file cannot be opened.
-void ReadDropFile();
+// Reads the drop file at `path` as drop-file type `bbsType` into CallerInfo; a path written with
+// backslashes is tried with slashes as well. False when the file cannot be opened; a type of no
+// layout reads nothing.
+bool LoadDropFile(std::string_view bbsType, const std::string& path);
 
 // True when the caller sits at the local console (ConnectSpeed "0 BA"): nothing then goes to
 // or is checked on the serial port.
 bool IsLocalMode();
-
-void ResetCallerInfo();

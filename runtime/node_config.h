@@ -16,24 +16,14 @@ struct NodeConfigRecord {
   std::string BbsName;            // 50 characters
 };
 
-extern NodeConfigRecord NodeConfig;
-extern std::string NodeNumber;  // first command-line parameter that is no switch, "1" without one
+extern NodeConfigRecord& NodeConfig;
+extern std::string& NodeNumber;  // first command-line parameter that is no switch, "1" without one
 
 // Fills NodeConfig from the lines of the file (missing lines read as empty).
 NodeConfigRecord ParseNodeConfig(const std::string& fileBytes);
 
 // The speed SetSpeed is given for a locked rate, compared as exact text; "NO" follows the
 // caller's line speed in bits per second (CallerLineRate), and a caller of no known speed, as
-// any other locked rate, gives -1: the port's speed stays as it was.
+// any other locked rate, gives kLockedRateUnchanged: the port's speed stays as it was.
+constexpr int kLockedRateUnchanged = -1;
 int LockedRateSpeed(const std::string& lockedRate, int callerRate);
-
-// Reads the node configuration (Error #1 when it is missing), the drop file, and in remote mode
-// opens and programs the COM port: ReadNodeFiles, then OpenNodePort.
-void ReadNodeConfig();
-// The node configuration and the drop file alone, with their errors. The course editor stops
-// here: it talks to no caller, and the port may be the one a live call of this node is on.
-void ReadNodeFiles();
-// In remote mode the configured COM port opened and programmed, its rings emptied.
-void OpenNodePort();
-
-void ResetNodeConfig();

@@ -4,12 +4,23 @@
 #include <span>
 #include <vector>
 
+#include "platform/program_state.h"
 #include "platform/text_file.h"
 #include "runtime/drop_file.h"
 #include "runtime/field_text.h"
 
-int16_t BallDelay = 0;
-int16_t BarDelay = 0;
+namespace {
+
+struct SpeedFileState {
+  int16_t BallDelay = 0;
+  int16_t BarDelay = 0;
+};
+ProgramState<SpeedFileState> speedFileState;
+
+}  // namespace
+
+int16_t& BallDelay = speedFileState->BallDelay;
+int16_t& BarDelay = speedFileState->BarDelay;
 
 namespace {
 
@@ -95,9 +106,4 @@ void ChooseSpeed() {
   const AnimationDelays delays = DelaysFromFile(bytes, CallerInfo);
   BallDelay = delays.Ball;
   BarDelay = delays.Bar;
-}
-
-void ResetSpeedFile() {
-  BallDelay = 0;
-  BarDelay = 0;
 }

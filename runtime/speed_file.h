@@ -6,8 +6,8 @@
 
 #include "runtime/drop_file.h"
 
-extern int16_t BallDelay;  // stored, paces nothing
-extern int16_t BarDelay;   // ms per strength-bar cell; the ball's starting step pause
+extern int16_t& BallDelay;  // stored, paces nothing
+extern int16_t& BarDelay;   // ms per strength-bar cell; the ball's starting step pause
 
 struct AnimationDelays {
   int16_t Ball = 0;
@@ -20,5 +20,3 @@ AnimationDelays DelaysFromFile(std::string_view fileBytes, const CallerInfoRecor
 
 // Sets BallDelay and BarDelay for CallerInfo.ConnectSpeed.
 void ChooseSpeed();
-
-void ResetSpeedFile();

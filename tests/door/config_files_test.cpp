@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_state.h"
+#include "runtime/caller_line.h"
 #include "runtime/drop_file.h"
 #include "runtime/node_config.h"
+#include "runtime/node_files.h"
 #include "runtime/speed_file.h"
 #include "tests/harness/game_directory.h"
 #include "tests/harness/test_platform.h"
@@ -20,14 +23,10 @@ class ConfigFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     previousPlatform_ = InstallPlatform(&platform_);
-    ResetNodeConfig();
-    ResetCallerInfo();
-    ResetSpeedFile();
+    ResetProgramState();
   }
   void TearDown() override {
-    ResetNodeConfig();
-    ResetCallerInfo();
-    ResetSpeedFile();
+    ResetProgramState();
     InstallPlatform(previousPlatform_);
   }
 
@@ -61,7 +60,7 @@ TEST_F(ConfigFiles, DropFileFoundByPathInAnyLetterCase) {
   };
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
-    ResetCallerInfo();
+    ResetProgramState();
     NodeConfig.BbsType = "1";
     NodeConfig.DropFilePath = path;
     ReadDropFile();
@@ -114,7 +113,7 @@ void PrintTo(const Delays& delays, std::ostream* out) {
 }
 
 Delays Chosen(const std::string& connectSpeed, int connectRate = 0) {
-  ResetSpeedFile();
+  ResetProgramState();
   CallerInfo.ConnectSpeed = connectSpeed;
   CallerInfo.ConnectRate = connectRate;
   ChooseSpeed();

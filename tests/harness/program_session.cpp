@@ -16,13 +16,6 @@
 #include "records/boards.h"
 #include "records/record_file.h"
 #include "records/scorecard.h"
-#include "runtime/chat.h"
-#include "runtime/clock.h"
-#include "runtime/door_options.h"
-#include "runtime/drop_file.h"
-#include "runtime/node_config.h"
-#include "runtime/speed_file.h"
-#include "runtime/terminal.h"
 #include "serial/uart_driver.h"
 
 void ResetAllState() {
@@ -31,13 +24,6 @@ void ResetAllState() {
   LocalScreen().Reset();
   UseUartHardware(nullptr);
   ResetSerialPort();
-  ResetTerminal();
-  ResetChat();
-  ResetClock();
-  ResetCallerInfo();
-  ResetNodeConfig();
-  ResetDoorOptions();
-  ResetSpeedFile();
   ResetProgramState();
   ResetHoleDisplay();
   ResetBallMotion();

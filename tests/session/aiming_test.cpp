@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "golf/ball_motion.h"
-#include "runtime/terminal.h"
+#include "runtime/last_key.h"
 #include "tests/harness/door_session.h"
 #include "tests/session/fixture_course.h"
 

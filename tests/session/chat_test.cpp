@@ -8,7 +8,7 @@
 
 #include "golf/ball_state.h"
 #include "runtime/drop_file.h"
-#include "runtime/terminal.h"
+#include "runtime/key_wait.h"
 #include "tests/harness/door_session.h"
 #include "tests/session/fixture_course.h"
 

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_state.h"
 #include "screen/ansi_screen.h"
 #include "platform/version.h"
 #include "runtime/clock.h"
 #include "runtime/drop_file.h"
-#include "runtime/terminal.h"
+#include "runtime/terminal_output.h"
 #include "serial/uart_driver.h"
 #include "tests/harness/door_session.h"
 
@@ -134,7 +135,7 @@ TEST_F(ClockCheck, TheCallersTimeRunsOnThroughMidnight) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.allowed);
-    ResetClock();
+    ResetProgramState();
     InPlay = true;
     CallerInfo.MinutesAllowed = c.allowed;
     door.Platform().SetClock(c.start);

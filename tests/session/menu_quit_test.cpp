@@ -4,7 +4,7 @@
 #include <string>
 
 #include "runtime/clock.h"
-#include "runtime/terminal.h"
+#include "runtime/terminal_output.h"
 #include "tests/harness/door_session.h"
 #include "tests/session/fixture_course.h"
 

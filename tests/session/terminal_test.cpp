@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "runtime/drop_file.h"
-#include "runtime/terminal.h"
+#include "runtime/key_wait.h"
+#include "runtime/terminal_output.h"
 #include "serial/uart_driver.h"
 #include "tests/harness/door_session.h"
 

@@ -1,22 +1,20 @@
-#include "runtime/terminal.h"
+#include "runtime/key_wait.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 #include "runtime/carrier_log.h"
 #include "runtime/chat.h"
 #include "runtime/clock.h"
 #include "runtime/door_options.h"
-#include "runtime/drop_file.h"
+#include "runtime/line_watch.h"
+#include "runtime/terminal_output.h"
 #include "serial/uart_driver.h"
-
-char LastKey = 0;
-std::string ExtendedKey;
-int IdleMinutes = 0;
 
 namespace {
 
-constexpr std::size_t kMaxSendLength = 255;
 constexpr int kInactivityMinutes = 5;
 // How soon after the minute change the clock check of a key wait runs: within a second, as in
 // a loop that polls without pause. The wall clock gives whole seconds.
@@ -53,26 +51,6 @@ int KeyWaitTimeoutMs() {
 // this long, the line counts as lost.
 constexpr int64_t kStalledLineLimitMs = int64_t{kInactivityMinutes} * 60 * 1000;
 
-// When the caller's line was last seen moving: a byte had left the transmit ring since the look
-// before, or none waited in it. Looked at in every key wait and every wait of a send.
-struct LineWatch {
-  uint32_t transmitted = 0;
-  int64_t movedAtMs = -1;  // not looked at yet
-};
-LineWatch lineWatch;
-
-}  // namespace
-
-void WatchLine() {
-  const uint32_t transmitted = TransmittedCount();
-  if (lineWatch.movedAtMs < 0 || transmitted != lineWatch.transmitted || TransmitEmpty()) {
-    lineWatch.transmitted = transmitted;
-    lineWatch.movedAtMs = MonotonicMs();
-  }
-}
-
-namespace {
-
 // Steps 1-5 of a key wait, shared by GetKey and GetKeyPlain. True when the key read came from
 // the local keyboard.
 bool WaitForKey() {
@@ -98,26 +76,12 @@ bool WaitForKey() {
 
 }  // namespace
 
-char UpperKey(uint8_t key) {
-  return (key >= 'a' && key <= 'z') ? static_cast<char>(key - 'a' + 'A') : static_cast<char>(key);
-}
-
-bool SentTextIsSeen() { return ActivePlatform().KeepsConsoleStream() || !IsLocalMode(); }
-
-void SendText(std::string_view text) {
-  if (text.size() > kMaxSendLength) text = text.substr(0, kMaxSendLength);
-  ConsoleWrite(text);
-  if (IsLocalMode()) return;
-  if (!CarrierDetect()) LogCarrierLoss();
-  SendString(text);
-}
-
 void WhileSendWaits() {
   // A modem may drop CTS along with the carrier: the bytes then never leave, and the hang-up
   // ends the wait at once rather than after the stall limit.
   CheckCarrier();
   WatchLine();
-  const int64_t stalledMs = MonotonicMs() - lineWatch.movedAtMs;
+  const int64_t stalledMs = LineStalledMs();
   if (stalledMs >= kStalledLineLimitMs) LogCarrierLoss();
   // The minute change at which the clock check would end the game for time has come, and the
   // caller has not read for longer than a key wait takes to notice it: the check cannot show
@@ -140,10 +104,3 @@ void GetKey() {
 }
 
 void GetKeyPlain() { WaitForKey(); }
-
-void ResetTerminal() {
-  LastKey = 0;
-  ExtendedKey.clear();
-  IdleMinutes = 0;
-  lineWatch = LineWatch{};
-}
