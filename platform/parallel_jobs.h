@@ -1,9 +1,10 @@
 #pragma once
-// Jobs run side by side, each apart from the program: for work that keeps its state in the
-// program's globals (the ball engine), so that the jobs cannot share one copy of them. Each job
-// gives back one string. Where the system can, every job runs at once in a process of its own,
-// whatever it changes of the globals its own; a job that cannot have one runs in the program
-// itself, after the others have been started, one after another and in the program's globals.
+// Jobs run side by side, apart from the program and from each other: for work that keeps its
+// state in the program's globals (the ball engine), which two jobs could not share. Each job
+// gives back one string. Where the system can, all the jobs run at once, each in a process of
+// its own, and what a job changes of the globals stays its own; a job that cannot have a
+// process runs in the program itself once the others are started, one after another, in the
+// program's own globals.
 #include <functional>
 #include <optional>
 #include <string>
