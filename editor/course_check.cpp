@@ -1,18 +1,16 @@
 #include "editor/course_check.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "course/hole_file.h"
-#include "editor/course_menu.h"
+#include "editor/edited_hole.h"
 #include "golf/course_search.h"
+#include "platform/parallel_jobs.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 
@@ -78,72 +76,25 @@ HoleCheck CheckHole(const std::string& courseNumber, int hole) {
   return check;
 }
 
-// The engine keeps the hole and the ball in globals, so the holes are searched side by side in
-// child processes, each sending back through a pipe its verdict ('0' or '1'), whether its line
-// lists cells ('c' or '-') and its line.
-struct HoleChild {
-  pid_t pid = -1;
-  int pipe = -1;
-};
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
+// The engine keeps the hole and the ball in globals, so the holes are searched side by side
+// apart from each other (RunParallelJobs), each sending back its verdict ('0' or '1'), whether
+// its line lists cells ('c' or '-') and its line.
+std::string HoleCheckReply(const HoleCheck& check) {
+  return std::string(check.fine ? "0" : "1") + (check.listsCells ? "c" : "-") + check.line;
 }
 
-// A child searching the hole; pid -1 when none could be started.
-HoleChild StartHoleChild(const std::string& courseNumber, int hole) {
-  int ends[2];
-  if (pipe(ends) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(ends[0]);
-    const HoleCheck check = CheckHole(courseNumber, hole);
-    const bool sent = WriteAll(ends[1], std::string(check.fine ? "0" : "1") +
-                                            (check.listsCells ? "c" : "-") + check.line);
-    _exit(sent ? 0 : 1);  // no exit chain: the parent's terminal and files stay its own
-  }
-  close(ends[1]);
-  if (pid < 0) {
-    close(ends[0]);
-    return {};
-  }
-  return HoleChild{pid, ends[0]};
-}
-
-HoleCheck FinishHoleChild(const HoleChild& child, int hole) {
-  std::string reply;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(child.pipe, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    reply.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(child.pipe);
-  int status = 0;
-  while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || reply.size() < 2)
+HoleCheck HoleCheckOfReply(const std::optional<std::string>& reply, int hole) {
+  if (!reply || reply->size() < 2)
     return HoleCheck{"Hole " + std::to_string(hole) + ": the search stopped before its end"};
-  return HoleCheck{reply.substr(2), reply[0] == '0', reply[1] == 'c'};
+  return HoleCheck{reply->substr(2), (*reply)[0] == '0', (*reply)[1] == 'c'};
 }
 
 std::vector<HoleCheck> CheckHoles(const std::string& courseNumber) {
-  std::vector<HoleChild> children(kHoles);
-  for (int hole = 1; hole <= kHoles; ++hole)
-    children[hole - 1] = StartHoleChild(courseNumber, hole);
+  const std::vector<std::optional<std::string>> replies = RunParallelJobs(
+      kHoles, [&](int job) { return HoleCheckReply(CheckHole(courseNumber, job + 1)); });
   std::vector<HoleCheck> checks;
-  for (int hole = 1; hole <= kHoles; ++hole) {
-    const HoleChild& child = children[hole - 1];
-    checks.push_back(child.pid < 0 ? CheckHole(courseNumber, hole)
-                                   : FinishHoleChild(child, hole));
-  }
+  for (int hole = 1; hole <= kHoles; ++hole)
+    checks.push_back(HoleCheckOfReply(replies[hole - 1], hole));
   return checks;
 }
 

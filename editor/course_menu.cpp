@@ -1,13 +1,16 @@
 #include "editor/course_menu.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "course/hole_file.h"
 #include "editor/course_check.h"
+#include "editor/edited_hole.h"
 #include "editor/editor_keys.h"
+#include "editor/editor_screen.h"
 #include "editor/hole_drawing.h"
 #include "editor/hole_saving.h"
-#include "screen/ansi_screen.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 #include "platform/version.h"
@@ -15,16 +18,10 @@
 #include "runtime/node_config.h"
 #include "runtime/node_files.h"
 
-bool ExistingHole = false;
-std::string HoleNumberText;
-
 namespace {
 
-constexpr int kBlack = 0, kGreen = 2, kRed = 4, kGrey = 7, kDarkGrey = 8, kLightBlue = 9;
+constexpr int kBlack = 0, kGreen = 2, kGrey = 7, kDarkGrey = 8, kLightBlue = 9;
 constexpr int kWhite = 15, kYellow = 14, kLightGrey = 7;
-
-constexpr int kMessageRow = 22;
-constexpr int kMessageHoldMs = 2500;
 
 constexpr int kListTitleRow = 4;
 constexpr int kFirstListRow = 6;   // course k on row 5 + k
@@ -38,22 +35,6 @@ constexpr int kScrollLines = 25;
 constexpr int kScrollPauseMs = 15;
 
 constexpr char kSquare = '\xfe';
-
-void HoldMessage(std::string_view message) {
-  WriteText(3, kMessageRow, kRed, kGrey, message);
-  Pause(kMessageHoldMs);
-}
-
-// The title box's inside ends at column 78: its course details are blanked up to there before
-// new ones are written, so that a shorter text leaves nothing of a longer one behind, and a
-// name stops there, so that the box keeps its frame.
-constexpr int kTitleBoxLastCol = 78;
-constexpr int kCourseNameCol = 61;
-
-void BlankCourseDetails() {
-  LocalWrite(55, 3, kBlack, kGrey, std::string(kTitleBoxLastCol - 55 + 1, ' '));
-  LocalWrite(54, 4, kBlack, kGrey, std::string(kTitleBoxLastCol - 54 + 1, ' '));
-}
 
 void BlankCourseList() {
   // The list's names reach column 38 (20 characters from column 19): the whole width of the
@@ -136,49 +117,6 @@ bool WantsAnotherHole() {
 }
 
 }  // namespace
-
-bool IsEditorCourseNumber(std::string_view text) {
-  return IsCourseNumberText(text) && text.size() <= 2 && text[0] != '0';
-}
-
-bool IsHoleDigit(std::string_view text) {
-  return text.size() == 1 && text[0] >= '1' && text[0] <= '9';
-}
-
-void CapitaliseCourseName() {
-  if (!CourseName.empty()) CourseName[0] = UpperKey(static_cast<uint8_t>(CourseName[0]));
-}
-
-void ShowCourseDetails() {
-  BlankCourseDetails();
-  CapitaliseCourseName();
-  const std::string_view shownName =
-      std::string_view(CourseName).substr(0, kTitleBoxLastCol - kCourseNameCol + 1);
-  WritePieces(53, 3, kGrey, {{"Course: ", kBlack}, {shownName, kYellow}});
-  WritePieces(56, 4, kGrey,
-              {{"Hole #: ", kBlack}, {HoleNumberText, kYellow}, {"     Par: ", kBlack},
-               {ParText, kYellow}});
-}
-
-void RedrawEditorRows(int firstRow, int lastRow) {
-  AnsiScreen picture;
-  for (std::string_view part : EditorFrame) picture.Feed(part);
-  for (int row = firstRow; row <= lastRow; ++row) {
-    // One write per run of cells in the same colours.
-    for (int col = 1; col <= AnsiScreen::kColumns;) {
-      const uint8_t attribute = picture.At(col, row).attribute;
-      const int runStart = col;
-      while (col <= AnsiScreen::kColumns && picture.At(col, row).attribute == attribute) ++col;
-      LocalWrite(runStart, row, attribute & 0x0F, (attribute >> 4) & 0x07,
-                 picture.Text(row, runStart, col - runStart));
-    }
-  }
-}
-
-void ClearHoleArea() {
-  for (int row = kFirstHoleRow; row <= kLastHoleRow; ++row)
-    LocalWrite(kFirstHoleCol, row, kBlack, kGreen, std::string(kHoleColumns, ' '));
-}
 
 void ListCourses() {
   LocalWrite(14, kListTitleRow, kWhite, kGreen,
@@ -274,7 +212,7 @@ int HolewrightMain(int argc, char** argv) {
   LocalClearScreen();
   NodeNumber = (argc > 1 && argv[1][0] != '\0') ? argv[1] : "1";
   ReadNodeFiles();
-  for (std::string_view part : EditorFrame) ConsoleWrite(part);
+  DrawEditorFrame();
 
   for (;;) {
     ListCourses();
@@ -290,9 +228,4 @@ int HolewrightMain(int argc, char** argv) {
     ClearHoleArea();
   }
   CloseEditor();
-}
-
-void ResetCourseMenu() {
-  ExistingHole = false;
-  HoleNumberText.clear();
 }

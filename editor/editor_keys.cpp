@@ -5,17 +5,22 @@
 #include "screen/ansi_screen.h"
 #include "platform/line_input.h"
 #include "platform/platform.h"
+#include "platform/program_state.h"
 #include "runtime/last_key.h"
 
-char KeyChar = 0;
-uint8_t ScanCode = 0;
-
 namespace {
-
-int textForeground = 15;
-int textBackground = 0;
-
+struct EditorKeysState {
+  char KeyChar = 0;
+  uint8_t ScanCode = 0;
+  // The colours ReadLine echoes in.
+  int textForeground = 15;
+  int textBackground = 0;
+};
+ProgramState<EditorKeysState> editorKeysState;
 }  // namespace
+
+char& KeyChar = editorKeysState->KeyChar;
+uint8_t& ScanCode = editorKeysState->ScanCode;
 
 void ReadLocalKey() {
   const uint8_t key = WaitLocalKeyByte();
@@ -24,11 +29,13 @@ void ReadLocalKey() {
 }
 
 void SetTextColours(int fg, int bg) {
-  textForeground = fg;
-  textBackground = bg;
+  editorKeysState->textForeground = fg;
+  editorKeysState->textBackground = bg;
 }
 
-std::string ReadLine() { return ReadLocalLine(textForeground, textBackground); }
+std::string ReadLine() {
+  return ReadLocalLine(editorKeysState->textForeground, editorKeysState->textBackground);
+}
 
 void WriteText(int col, int row, int fg, int bg, std::string_view text) {
   // Cut at the end of the row: a long name must not run on into the rows below.
@@ -44,11 +51,4 @@ void WritePieces(int col, int row, int bg, std::initializer_list<TextPiece> piec
     col += static_cast<int>(piece.text.size());
     if (col > AnsiScreen::kColumns) break;
   }
-}
-
-void ResetEditorKeys() {
-  KeyChar = 0;
-  ScanCode = 0;
-  textForeground = 15;
-  textBackground = 0;
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-extern char KeyChar;      // the last key, upper-cased; NUL for a two-byte key
-extern uint8_t ScanCode;  // the second byte of the last two-byte key; ordinary keys leave it
+extern char& KeyChar;      // the last key, upper-cased; NUL for a two-byte key
+extern uint8_t& ScanCode;  // the second byte of the last two-byte key; ordinary keys leave it
 
 constexpr char kEnterKey = '\r';
 constexpr char kEscapeKey = 27;
@@ -32,5 +32,3 @@ struct TextPiece {
 };
 void WriteText(int col, int row, int fg, int bg, std::string_view text);
 void WritePieces(int col, int row, int bg, std::initializer_list<TextPiece> pieces);
-
-void ResetEditorKeys();

@@ -1,6 +1,6 @@
 // Made by tools/screen_pictures.py: change the picture there and run it again.
 // The editor's screen: hole frame, title box, key legend, message box.
-#include "editor/course_menu.h"
+#include "editor/editor_screen.h"
 
 const std::array<std::string_view, 16> EditorFrame = {
     "\033[40m\033[2J\033[1;1H\033[0;1;37;47m\332\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\277\332\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\277\033[2;1H\263\033[0;30;42m                                                \033[0;1;37;47m\263\263                           \263\033[3;1H\263",

@@ -2,10 +2,11 @@
 
 #include "course/cell_look.h"
 #include "course/hole_file.h"
-#include "editor/course_menu.h"
+#include "editor/edited_hole.h"
 #include "editor/editor_keys.h"
 #include "screen/ansi_screen.h"
 #include "platform/platform.h"
+#include "platform/program_state.h"
 
 namespace {
 
@@ -121,11 +122,14 @@ bool MovedCursor(Move move, int& col, int& row) {
   return false;
 }
 
-// The drawing key chosen last: the look the next placement writes. It stays from hole to hole.
-const FKeyRow* pendingKey = nullptr;
-
-// The menu's E branch has shown a stored hole and left it in HoleMap for the drawing.
-bool storedHoleShown = false;
+struct HoleDrawingState {
+  // The drawing key chosen last: the look the next placement writes. It stays from hole to
+  // hole.
+  const FKeyRow* pendingKey = nullptr;
+  // The menu's E branch has shown a stored hole and left it in HoleMap for the drawing.
+  bool storedHoleShown = false;
+};
+ProgramState<HoleDrawingState> holeDrawingState;
 
 // A header's fields as the editor's current hole: the name and par always, the number only
 // when it is one the editor accepts as a course number, so a damaged or foreign header never
@@ -150,21 +154,21 @@ bool ShowStoredHole(std::string_view courseNumber, std::string_view holeDigit) {
                  std::string_view(&look->Glyph, 1));
     }
   }
-  storedHoleShown = true;
+  holeDrawingState->storedHoleShown = true;
   return true;
 }
 
 void PrepareHoleMap() {
   // A stored hole keeps the map read while it was shown: its file is not read a second time,
   // so a header naming another course cannot make the drawing lose its hole.
-  if (!(ExistingHole && storedHoleShown)) FillHoleMap("GR");
-  storedHoleShown = false;
+  if (!(ExistingHole && holeDrawingState->storedHoleShown)) FillHoleMap("GR");
+  holeDrawingState->storedHoleShown = false;
 }
 
 void PlaceCell() {
   const FKeyRow* key = FindFKey(ScanCode);
   if (key == nullptr) return;
-  pendingKey = key;
+  holeDrawingState->pendingKey = key;
   const AnsiScreen& screen = LocalScreen();
   const int col = screen.CursorCol(), row = screen.CursorRow();
   for (int cell = 0; cell < static_cast<int>(key->Glyph.size()); ++cell)
@@ -192,13 +196,9 @@ void DrawHole() {
         continue;
       }
       PlaceCell();
-      LocalWrite(col, row, pendingKey->Foreground, pendingKey->Background, pendingKey->Glyph);
+      const FKeyRow& placed = *holeDrawingState->pendingKey;
+      LocalWrite(col, row, placed.Foreground, placed.Background, placed.Glyph);
       LocalCursorTo(col + width, row);
     }
   }
-}
-
-void ResetHoleDrawing() {
-  pendingKey = nullptr;
-  storedHoleShown = false;
 }

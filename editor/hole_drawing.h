@@ -46,5 +46,3 @@ void DrawHole();
 // The drawing key in ScanCode stored in HoleMap at the console cursor (the pad in three cells)
 // and chosen as the look the drawing writes there.
 void PlaceCell();
-
-void ResetHoleDrawing();

@@ -8,8 +8,9 @@
 
 #include "course/hole_file.h"
 #include "editor/course_check.h"
-#include "editor/course_menu.h"
+#include "editor/edited_hole.h"
 #include "editor/editor_keys.h"
+#include "editor/editor_screen.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 #include "records/record_file.h"
@@ -17,9 +18,7 @@
 namespace {
 
 constexpr int kBlack = 0, kRed = 4, kGrey = 7, kWhite = 15, kYellow = 14;
-constexpr int kMessageRow = 22;
 constexpr int kQuestionCol = 4;
-constexpr int kMessageHoldMs = 2500;
 constexpr std::size_t kMaxCourseName = 20;
 
 constexpr std::string_view kNameMessage = "Invalid Course Name! Try again (20 chars Max)!";
@@ -63,11 +62,6 @@ char AnswerOf(std::string_view keys) {
     ReadLocalKey();
   } while (KeyChar == 0 || keys.find(KeyChar) == std::string_view::npos);
   return KeyChar;
-}
-
-void HoldMessage(std::string_view message) {
-  WriteText(3, kMessageRow, kRed, kGrey, message);
-  Pause(kMessageHoldMs);
 }
 
 // A failed check: its message for a while, then the line blanked for the questions again.
@@ -205,5 +199,3 @@ void SaveHole() {
     return;
   }
 }
-
-void ResetHoleSaving() {}

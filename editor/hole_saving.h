@@ -3,5 +3,3 @@
 
 // Offers to save HoleMap; returns when saved, declined or abandoned with Esc.
 void SaveHole();
-
-void ResetHoleSaving();

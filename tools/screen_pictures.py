@@ -629,7 +629,7 @@ def main():
                 "instructions/instructions.h", "InstructionScreen",
                 cut(instruction_screen().stream(), 12, prefix=clear),
                 "The instructions' screen: demonstration hole, title box, introduction.")
-    write_table(os.path.join(root, "editor/editor_picture.cpp"), "editor/course_menu.h",
+    write_table(os.path.join(root, "editor/editor_picture.cpp"), "editor/editor_screen.h",
                 "EditorFrame", cut(editor_frame().stream(), 16, prefix=clear),
                 "The editor's screen: hole frame, title box, key legend, message box.")
     write_table(os.path.join(root, "setup/setup_picture.cpp"), "setup/setup_dialogue.h",

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/course_menu.h"
+#include "editor/editor_screen.h"
 #include "golf/screen_frame.h"
 #include "screen/ansi_screen.h"
 #include "platform/version.h"

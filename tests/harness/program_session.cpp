@@ -4,10 +4,6 @@
 
 #include "course/hole_file.h"
 #include "platform/program_state.h"
-#include "editor/course_menu.h"
-#include "editor/editor_keys.h"
-#include "editor/hole_drawing.h"
-#include "editor/hole_saving.h"
 #include "golf/ball_motion.h"
 #include "golf/hole_display.h"
 #include "golf/round.h"
@@ -32,10 +28,6 @@ void ResetAllState() {
   ResetRecordFile();
   ResetScoreCard();
   ResetBoards();
-  ResetEditorKeys();
-  ResetCourseMenu();
-  ResetHoleDrawing();
-  ResetHoleSaving();
 }
 
 ProgramSession::ProgramSession(std::string programName)

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/course_menu.h"
+#include "editor/edited_hole.h"
+#include "editor/editor_screen.h"
 #include "editor/hole_drawing.h"
 #include "platform/version.h"
 #include "tests/harness/editor_session.h"

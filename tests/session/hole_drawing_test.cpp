@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "course/hole_file.h"
-#include "editor/course_menu.h"
+#include "editor/edited_hole.h"
 #include "editor/hole_drawing.h"
 #include "platform/platform.h"
 #include "tests/golf/fixture_hole.h"

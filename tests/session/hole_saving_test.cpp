@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/course_menu.h"
+#include "editor/editor_screen.h"
 #include "platform/text_file.h"
 #include "tests/harness/editor_session.h"
 #include "tests/harness/game_directory.h"
