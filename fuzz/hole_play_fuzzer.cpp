@@ -15,9 +15,10 @@
 
 #include "fuzz/fuzz_check.h"
 #include "golf/aiming.h"
+#include "golf/ball_motion.h"
 #include "golf/ball_state.h"
 #include "golf/hole_display.h"
-#include "golf/stroke_play.h"
+#include "golf/round_figures.h"
 #include "platform/unwatched/unwatched_platform.h"
 #include "platform/platform.h"
 #include "runtime/drop_file.h"
@@ -65,7 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(hole.good());
   }
   ResetProgramState();
-  ResetHoleDisplay();
   CourseNumber = "1";
   LoadHole("1", "1");
   const CellPosition start{BallCol, BallRow};

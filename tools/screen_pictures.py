@@ -607,22 +607,22 @@ def setwick_screen():
 def main():
     root = ROOT
     clear = ESC + "40m" + ESC + "2J"
-    write_table(os.path.join(root, "golf/frame_pictures.cpp"), "golf/screen_frame.h", "MainFrame",
+    write_table(os.path.join(root, "golf/frame_picture.cpp"), "golf/screen_frame.h", "MainFrame",
                 cut(main_frame().stream(), 15, prefix=clear),
                 "The frame of the game screen: hole frame, title, menu, panel, putt strength box.")
     write_table(os.path.join(root, "golf/info_box_picture.cpp"), "golf/screen_frame.h",
                 "InfoBoxScreen", cut(info_box().stream(), 4),
                 "The Personal Info and Course Info boxes of the panel, without their values.")
-    write_table(os.path.join(root, "door/title_picture.cpp"), "door/title_picture.h",
+    write_table(os.path.join(root, "door/title_picture.cpp"), "door/main_menu.h",
                 "TitleOverlay", cut(title_overlay().stream(), 8),
                 "The main menu's title lettering and selection box, over the game screen's frame.")
     write_table(os.path.join(root, "records/closing_picture.cpp"), "records/quit_screen.h",
                 "ClosingScreen", cut(closing_screen().stream(), 8, prefix=clear, suffix=ESC + "0m"),
                 "The farewell screen; the board's name goes on row 10.")
-    write_table(os.path.join(root, "records/scorecard_picture.cpp"), "records/scorecard.h",
+    write_table(os.path.join(root, "golf/scorecard_picture.cpp"), "golf/scorecard.h",
                 "ScoreCardScreen", cut(score_card().stream(), 8, prefix=clear),
                 "The scorecard's frame and table, without its figures.")
-    write_table(os.path.join(root, "records/board_picture.cpp"), "records/boards.h",
+    write_table(os.path.join(root, "door/board_picture.cpp"), "door/boards.h",
                 "BoardScreen", cut(board_screen().stream(), 6, prefix=clear),
                 "The top-five boards' headings, places and picture, without their figures.")
     write_table(os.path.join(root, "instructions/instruction_picture.cpp"),

@@ -8,14 +8,7 @@
 #include "editor/editor_keys.h"
 #include "editor/hole_drawing.h"
 #include "editor/hole_saving.h"
-#include "golf/ball_motion.h"
-#include "golf/hole_display.h"
-#include "golf/round.h"
-#include "golf/stroke_play.h"
 #include "platform/text_file.h"
-#include "records/boards.h"
-#include "records/record_file.h"
-#include "records/scorecard.h"
 #include "runtime/chat.h"
 #include "runtime/clock.h"
 #include "runtime/door_options.h"
@@ -39,13 +32,6 @@ void ResetAllState() {
   ResetDoorOptions();
   ResetSpeedFile();
   ResetProgramState();
-  ResetHoleDisplay();
-  ResetBallMotion();
-  ResetStrokePlay();
-  ResetRound();
-  ResetRecordFile();
-  ResetScoreCard();
-  ResetBoards();
   ResetEditorKeys();
   ResetCourseMenu();
   ResetHoleDrawing();

@@ -1,14 +1,23 @@
-#include "records/boards.h"
+#include "door/boards.h"
 
 #include "course/hole_file.h"
+#include "golf/scorecard.h"
+#include "platform/program_state.h"
 #include "platform/text_file.h"
 #include "records/record_file.h"
-#include "records/scorecard.h"
 #include "runtime/clock.h"
 #include "runtime/terminal.h"
 
-int BoardPageNumber = 1;
-std::array<std::string, kBoardCourses + 1> BoardCourseNames;
+namespace {
+struct BoardsState {
+  int BoardPageNumber = 1;
+  std::array<std::string, kBoardCourses + 1> BoardCourseNames;
+};
+ProgramState<BoardsState> boardsState;
+}  // namespace
+
+int& BoardPageNumber = boardsState->BoardPageNumber;
+std::array<std::string, kBoardCourses + 1>& BoardCourseNames = boardsState->BoardCourseNames;
 
 namespace {
 
@@ -100,9 +109,4 @@ void ShowTopFiveBoards() {
     if (BoardPageNumber == kBoardPages) return;
     ++BoardPageNumber;
   }
-}
-
-void ResetBoards() {
-  BoardPageNumber = 1;
-  BoardCourseNames = {};
 }

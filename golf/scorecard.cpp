@@ -1,12 +1,22 @@
-#include "records/scorecard.h"
+#include "golf/scorecard.h"
 
 #include "course/hole_file.h"
+#include "platform/program_state.h"
 #include "runtime/clock.h"
 #include "runtime/terminal.h"
 
-std::array<int16_t, kHolesPerCourse + 1> HoleScores{};
-std::array<ParEntry, kHolesPerCourse + 1> ParTable;
-std::array<std::string, kHolesPerCourse + 1> ScoreTexts;
+namespace {
+struct ScoreCardState {
+  std::array<int16_t, kHolesPerCourse + 1> HoleScores{};
+  std::array<ParEntry, kHolesPerCourse + 1> ParTable;
+  std::array<std::string, kHolesPerCourse + 1> ScoreTexts;
+};
+ProgramState<ScoreCardState> scoreCardState;
+}  // namespace
+
+std::array<int16_t, kHolesPerCourse + 1>& HoleScores = scoreCardState->HoleScores;
+std::array<ParEntry, kHolesPerCourse + 1>& ParTable = scoreCardState->ParTable;
+std::array<std::string, kHolesPerCourse + 1>& ScoreTexts = scoreCardState->ScoreTexts;
 
 namespace {
 
@@ -60,10 +70,4 @@ void ShowScoreCard() {
   do {
     GetKey();
   } while (LastKey != '\r');
-}
-
-void ResetScoreCard() {
-  HoleScores = {};
-  ParTable = {};
-  ScoreTexts = {};
 }
