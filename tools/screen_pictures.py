@@ -6,8 +6,11 @@ are not sent (the screen was cleared to black before). The ANSI stream is cut in
 number of parts the screen has, each at most 255 bytes, only between whole cells or sequences.
 
 Run from the repository's root: python3 tools/screen_pictures.py
+(--check writes nothing: it names each picture file that differs from what it would write and
+ends non-zero when there is one)
 """
 import os
+import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 # The programs' version, as the code has it too (platform/version.h).
@@ -148,6 +151,10 @@ def literal(text):
     return '"' + "".join(out) + '"'
 
 
+CHECK_ONLY = "--check" in sys.argv[1:]
+STALE = []  # the picture files whose text differs from what this script writes
+
+
 def write_table(path, include, name, parts, comment):
     lines = [f"// Made by tools/screen_pictures.py: change the picture there and run it again.",
              f"// {comment}", f'#include "{include}"', "",
@@ -155,8 +162,14 @@ def write_table(path, include, name, parts, comment):
     for part in parts:
         lines.append(f"    {literal(part)},")
     lines.append("};")
-    with open(path, "w", encoding="latin-1", newline="\n") as f:
-        f.write("\n".join(lines) + "\n")
+    data = ("\n".join(lines) + "\n").encode("latin-1")
+    if CHECK_ONLY:
+        old = open(path, "rb").read() if os.path.exists(path) else None
+        if old != data:
+            STALE.append(os.path.relpath(path, ROOT))
+        return
+    with open(path, "wb") as f:
+        f.write(data)
     print(f"{path}: {name}: {len(parts)} parts, {sum(len(p) for p in parts)} bytes,"
           f" largest {max(len(p) for p in parts)}")
 
@@ -635,6 +648,8 @@ def main():
     write_table(os.path.join(root, "setup/setup_picture.cpp"), "setup/setup_dialogue.h",
                 "SetwickScreen", cut(setwick_screen().stream(), 10, prefix=clear),
                 "setwick's opening screen: shading, title box, dialogue panel, input box.")
+    if CHECK_ONLY and STALE:
+        sys.exit("out of date (run tools/screen_pictures.py): " + " ".join(STALE))
 
 
 if __name__ == "__main__":
