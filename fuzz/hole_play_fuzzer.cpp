@@ -21,6 +21,7 @@
 #include "golf/round_figures.h"
 #include "platform/unwatched/unwatched_platform.h"
 #include "platform/platform.h"
+#include "platform/program_state.h"
 #include "runtime/drop_file.h"
 #include "runtime/speed_file.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// Where the round stands: the hole being played and the counts the panel shows, which the
-// stroke's water and cup change, the round adds to and the screen's redraw shows again.
+// Where the round stands: the hole being played and the panel's counts. The round counts the
+// strokes, the water's penalty and the cup change them, the screen's redraw shows them again.
 #include <cstdint>
 
 extern int16_t& HoleNumber;   // the hole being played, 1-9
