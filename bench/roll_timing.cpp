@@ -13,7 +13,7 @@
 
 #include "course/hole_file.h"
 #include "golf/ball_motion.h"
-#include "golf/stroke_play.h"
+#include "golf/round_figures.h"
 #include "platform/linux/linux_platform.h"
 #include "runtime/drop_file.h"
 #include "runtime/speed_file.h"

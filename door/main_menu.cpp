@@ -2,13 +2,12 @@
 
 #include <string>
 
-#include "door/title_picture.h"
+#include "door/boards.h"
 #include "golf/hole_display.h"
 #include "golf/round.h"
 #include "golf/screen_frame.h"
 #include "instructions/instructions.h"
 #include "platform/platform.h"
-#include "records/boards.h"
 #include "records/quit_screen.h"
 #include "runtime/caller_line.h"
 #include "runtime/carrier_log.h"

@@ -1,6 +1,6 @@
 // Made by tools/screen_pictures.py: change the picture there and run it again.
 // The main menu's title lettering and selection box, over the game screen's frame.
-#include "door/title_picture.h"
+#include "door/main_menu.h"
 
 const std::array<std::string_view, 8> TitleOverlay = {
     "\033[3;3H\033[0;30;40m                                             \033[4;3H  \033[0;1;33;40m\333\333\333\333\333 \333\333\333\333\333 \333   \333  \333\333\333  \333\333\333\333   \333\333",

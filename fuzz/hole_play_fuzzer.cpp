@@ -15,12 +15,13 @@
 
 #include "fuzz/fuzz_check.h"
 #include "golf/aiming.h"
+#include "golf/ball_motion.h"
 #include "golf/ball_state.h"
 #include "golf/hole_display.h"
-#include "golf/stroke_play.h"
-#include "platform/program_state.h"
+#include "golf/round_figures.h"
 #include "platform/unwatched/unwatched_platform.h"
 #include "platform/platform.h"
+#include "platform/program_state.h"
 #include "runtime/drop_file.h"
 #include "runtime/speed_file.h"
 
@@ -66,7 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   ResetProgramState();
   CallerInfo.ConnectSpeed = "0 BA";  // at the console: nothing goes to a serial port
   BarDelay = 10;
-  ResetHoleDisplay();
   CourseNumber = "1";
   LoadHole("1", "1");
   const CellPosition start{BallCol, BallRow};

@@ -4,9 +4,10 @@
 #include "course/hole_file.h"
 #include "golf/ball_state.h"
 #include "golf/hole_display.h"
-#include "golf/stroke_play.h"
+#include "golf/roll_ends.h"
 #include "golf/turn_rules.h"
 #include "platform/platform.h"
+#include "platform/program_state.h"
 #include "runtime/speed_file.h"
 #include "runtime/terminal_output.h"
 
@@ -32,7 +33,10 @@ constexpr BallColourRow kBallColours[] = {
     {"", "1;37;42m", "1;37;42m"},
 };
 
-RunStartLog runStarts;
+struct BallMotionState {
+  RunStartLog runStarts;
+};
+ProgramState<BallMotionState> ballMotionState;
 
 std::string_view BallColour(std::string_view code, const DirectionRow& direction) {
   const BallColourRow* row = kBallColours;
@@ -156,6 +160,7 @@ void RollBall() {
   StepDelay = BarDelay;
   RunStart = BallCell();
   BallShown = true;  // the hole drawing or the last roll left the ball on the screen
+  RunStartLog& runStarts = ballMotionState->runStarts;
   runStarts.Clear();
   int slopeTurns = 0;
   bool dropped = false;
@@ -202,7 +207,4 @@ void RollBall() {
   }
 }
 
-void ResetBallMotion() {
-  ResetBallState();
-  runStarts.Clear();
-}
+void PlayStroke() { RollBall(); }

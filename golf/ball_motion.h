@@ -12,8 +12,11 @@
 
 // Moves the ball from (BallCol, BallRow) in RollDirection with BallEnergy until the roll ends.
 // Afterwards BallCol, BallRow hold the resting cell, RollDirection the last direction, and
-// HoleDone (stroke_play.h) whether the ball dropped.
+// HoleDone (round_figures.h) whether the ball dropped.
 void RollBall();
+
+// One stroke as aimed: the roll, which paces itself on its own copy of BarDelay.
+void PlayStroke();
 
 // The state a run starts from, without StepDelay, which never changes the ball's path.
 struct RunStartState {
@@ -41,5 +44,3 @@ class RunStartLog {
   std::array<RunStartState, kCapacity> states_{};
   int count_ = 0;
 };
-
-void ResetBallMotion();

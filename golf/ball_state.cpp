@@ -1,12 +1,27 @@
 #include "golf/ball_state.h"
 
-int16_t BallCol = 0;
-int16_t BallRow = 0;
-std::string RollDirection;
-int16_t BallEnergy = 0;
-int16_t StepDelay = 0;
-CellPosition RunStart;
-bool BallShown = false;
+#include "platform/program_state.h"
+
+namespace {
+struct BallStateRecord {
+  int16_t BallCol = 0;
+  int16_t BallRow = 0;
+  std::string RollDirection;
+  int16_t BallEnergy = 0;
+  int16_t StepDelay = 0;
+  CellPosition RunStart;
+  bool BallShown = false;
+};
+ProgramState<BallStateRecord> ballState;
+}  // namespace
+
+int16_t& BallCol = ballState->BallCol;
+int16_t& BallRow = ballState->BallRow;
+std::string& RollDirection = ballState->RollDirection;
+int16_t& BallEnergy = ballState->BallEnergy;
+int16_t& StepDelay = ballState->StepDelay;
+CellPosition& RunStart = ballState->RunStart;
+bool& BallShown = ballState->BallShown;
 
 namespace {
 
@@ -39,13 +54,3 @@ const DirectionRow* FindDirection(std::string_view name) {
 int DirectionIndex(const DirectionRow& row) { return static_cast<int>(&row - kDirections); }
 
 std::span<const DirectionRow> AllDirections() { return kDirections; }
-
-void ResetBallState() {
-  BallCol = 0;
-  BallRow = 0;
-  RollDirection.clear();
-  BallEnergy = 0;
-  StepDelay = 0;
-  RunStart = {};
-  BallShown = false;
-}

@@ -10,19 +10,19 @@
 
 // The ball's cell: where a stroke starts and the roll rests; during a roll the last cell the ball
 // was shown on.
-extern int16_t BallCol;
-extern int16_t BallRow;
+extern int16_t& BallCol;
+extern int16_t& BallRow;
 // "N", "NE", "E", "SE", "S", "SW", "W", "NW", or empty until a direction is first chosen. Kept
 // across strokes and holes; the turns of a roll change it.
-extern std::string RollDirection;
-extern int16_t BallEnergy;
+extern std::string& RollDirection;
+extern int16_t& BallEnergy;
 // The pause of one step, milliseconds: BarDelay when the roll begins, slower for a slow ball.
-extern int16_t StepDelay;
+extern int16_t& StepDelay;
 // The cell the next run's first step is measured from.
-extern CellPosition RunStart;
+extern CellPosition& RunStart;
 // True while the ball's image stands on the screen at (BallCol, BallRow); east and west steps
 // take it off after their pause.
-extern bool BallShown;
+extern bool& BallShown;
 
 // How the ball is taken off the screen when a run ends in front of the cup.
 enum class CupTakeOff : uint8_t {
@@ -55,5 +55,3 @@ int DirectionIndex(const DirectionRow& row);
 
 // The whole direction table, in its order.
 std::span<const DirectionRow> AllDirections();
-
-void ResetBallState();

@@ -7,9 +7,10 @@
 #include <utility>
 
 #include "golf/aiming.h"
+#include "golf/ball_motion.h"
 #include "golf/ball_state.h"
 #include "golf/hole_display.h"
-#include "golf/stroke_play.h"
+#include "golf/round_figures.h"
 #include "platform/unwatched/unwatched_platform.h"
 #include "platform/platform.h"
 #include "runtime/drop_file.h"

@@ -1,16 +1,37 @@
 #include "golf/hole_display.h"
 
 #include <array>
+#include <span>
 
 #include "course/cell_look.h"
 #include "course/hole_file.h"
 #include "golf/ball_state.h"
 #include "platform/platform.h"
+#include "platform/program_state.h"
 #include "platform/text_file.h"
 #include "runtime/terminal_output.h"
 
-CellPosition TunnelExit;
-bool KeepBallPosition = false;
+namespace {
+
+// A half-row is at most 25 cells of at most 19 bytes (colour 8, position 6, two CSI, glyph):
+// two pieces of 255 bytes always hold it, since a piece is only closed when the next cell's
+// long form does not fit. Three per half-row leave room should a look ever grow.
+constexpr int kPiecesPerHalfRow = 3;
+constexpr int kHolePieceCapacity = kHoleRows * 2 * kPiecesPerHalfRow;
+
+struct HoleDisplayState {
+  CellPosition TunnelExit;
+  bool KeepBallPosition = false;
+  // The drawing of the hole being loaded, piece by piece: sent and written to "hole.ans".
+  std::array<AnsiPiece, kHolePieceCapacity> holePieces;
+  int holePieceCount = 0;
+};
+ProgramState<HoleDisplayState> holeDisplayState;
+
+}  // namespace
+
+CellPosition& TunnelExit = holeDisplayState->TunnelExit;
+bool& KeepBallPosition = holeDisplayState->KeepBallPosition;
 
 namespace {
 
@@ -22,18 +43,15 @@ constexpr int kLoadingNoticeWidth = 26;
 // Where the ball starts on a hole that offers neither a usable pad nor a "GR" cell.
 constexpr CellPosition kMiddleOfHole{25, 10};
 
-// A half-row is at most 25 cells of at most 19 bytes (colour 8, position 6, two CSI, glyph):
-// two pieces of 255 bytes always hold it, since a piece is only closed when the next cell's
-// long form does not fit. Three per half-row leave room should a look ever grow.
-constexpr int kPiecesPerHalfRow = 3;
-constexpr int kHolePieceCapacity = kHoleRows * 2 * kPiecesPerHalfRow;
-std::array<AnsiPiece, kHolePieceCapacity> holePieces;
-int holePieceCount = 0;
+std::span<const AnsiPiece> HolePieces() {
+  return std::span(holeDisplayState->holePieces).first(static_cast<std::size_t>(holeDisplayState->holePieceCount));
+}
 
 AnsiPiece& NewPiece() {
   // Full cannot happen (see above); the last piece is then reused rather than overrun.
-  if (holePieceCount < kHolePieceCapacity) ++holePieceCount;
-  AnsiPiece& piece = holePieces[holePieceCount - 1];
+  HoleDisplayState& state = *holeDisplayState;
+  if (state.holePieceCount < kHolePieceCapacity) ++state.holePieceCount;
+  AnsiPiece& piece = state.holePieces[state.holePieceCount - 1];
   piece.Clear();
   return piece;
 }
@@ -97,7 +115,7 @@ void LoadHole(const std::string& courseNumber, const std::string& holeDigit) {
   TunnelExit = CellPosition{};
   bool padFound = false;
   CellPosition padBall;
-  holePieceCount = 0;
+  holeDisplayState->holePieceCount = 0;
   for (int row = kFirstHoleRow; row <= kLastHoleRow; ++row) {
     holeFile.ReadLine(line);  // lines missing at the end read as empty
     StoreGridLine(row, line);
@@ -123,11 +141,11 @@ void LoadHole(const std::string& courseNumber, const std::string& holeDigit) {
   RemoveLeftoverTemporaries(kDrawingFile, kUnlockedLeftoverAgeSeconds);  // of a killed node
   TextFileWriter drawing;
   if (drawing.Create(kDrawingFile)) {
-    for (int i = 0; i < holePieceCount; ++i) drawing.WriteLine(holePieces[i].View());
+    for (const AnsiPiece& piece : HolePieces()) drawing.WriteLine(piece.View());
     drawing.Commit();
   }
 
-  for (int i = 0; i < holePieceCount; ++i) SendText(holePieces[i].View());
+  for (const AnsiPiece& piece : HolePieces()) SendText(piece.View());
   SendText(CSI + "1;37;47m" + CSI + "1;15H" + std::string(kLoadingNoticeWidth, kHorizontalLine));
 
   const bool keepBall = KeepBallPosition && InPlayingArea(BallCol, BallRow);
@@ -160,10 +178,4 @@ void RedrawCell(int col, int row) {
   AnsiPiece cell;
   AddLongForm(cell, *look, {col, row});
   SendText(cell.View());
-}
-
-void ResetHoleDisplay() {
-  TunnelExit = CellPosition{};
-  KeepBallPosition = false;
-  holePieceCount = 0;
 }

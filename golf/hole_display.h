@@ -5,13 +5,13 @@
 
 #include "course/hole_file.h"
 
-extern CellPosition TunnelExit;  // the "T2" cell found while drawing; undefined without one
+extern CellPosition& TunnelExit;  // the "T2" cell found while drawing; undefined without one
 // True when the hole on screen has a tunnel exit. Each LoadHole starts without one, so a hole
 // whose "T1" cells have no "T2" never sends the ball to an exit left by an earlier hole: its
 // entrances are then rolled over like any cell with no rule of its own.
 bool HasTunnelExit();
 // True: LoadHole puts the ball back on its cell instead of the starting pad.
-extern bool KeepBallPosition;
+extern bool& KeepBallPosition;
 
 // Reads hole `holeDigit` of course CourseNumber into HoleMap and draws it with the ball; ends
 // the program when the file is missing. The ball goes on the middle of the starting pad, or
@@ -22,5 +22,3 @@ void LoadHole(const std::string& courseNumber, const std::string& holeDigit);
 
 // Sends the look of cell (col, row) at its place.
 void RedrawCell(int col, int row);
-
-void ResetHoleDisplay();

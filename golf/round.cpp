@@ -5,17 +5,16 @@
 
 #include "course/hole_file.h"
 #include "golf/aiming.h"
+#include "golf/ball_motion.h"
 #include "golf/course_select.h"
 #include "golf/hole_display.h"
+#include "golf/round_figures.h"
+#include "golf/scorecard.h"
 #include "golf/screen_frame.h"
-#include "golf/stroke_play.h"
 #include "records/bulletins.h"
 #include "records/record_file.h"
-#include "records/scorecard.h"
 #include "runtime/clock.h"
 #include "runtime/terminal_output.h"
-
-int16_t HoleNumber = 0;
 
 namespace {
 // After each stroke the count is raised and held at this value, which ends the hole: at most
@@ -76,8 +75,4 @@ void PlayRound() {
   UpdateRecords(CourseNumber, RoundTotal);
   WriteBulletins();
   ShowScoreCard();
-}
-
-void ResetRound() {
-  HoleNumber = 0;
 }

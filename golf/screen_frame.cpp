@@ -4,8 +4,7 @@
 
 #include "course/hole_file.h"
 #include "golf/hole_display.h"
-#include "golf/round.h"
-#include "golf/stroke_play.h"
+#include "golf/round_figures.h"
 #include "screen/ansi_screen.h"
 #include "platform/platform.h"
 #include "records/record_file.h"

@@ -2,10 +2,18 @@
 
 #include "course/hole_file.h"
 #include "screen/cp437.h"
+#include "platform/program_state.h"
 #include "platform/text_file.h"
 #include "runtime/drop_file.h"
 
-std::string CallerBest;
+namespace {
+struct RecordFileState {
+  std::string CallerBest;
+};
+ProgramState<RecordFileState> recordFileState;
+}  // namespace
+
+std::string& CallerBest = recordFileState->CallerBest;
 
 namespace {
 
@@ -169,5 +177,3 @@ void UpdateRecords(std::string_view courseNumber, int roundTotal) {
   // A failed commit leaves the old file in place; the round goes on to its scorecard either way.
   writer.Commit();
 }
-
-void ResetRecordFile() { CallerBest.clear(); }

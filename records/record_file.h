@@ -39,7 +39,7 @@ std::string CallerFullName();
 
 // The caller's score on the course being played as the record file holds it (at most two
 // characters), or "N/A" without an entry. Shown as "Your Best Game" during the round.
-extern std::string CallerBest;
+extern std::string& CallerBest;
 
 // The entries UpdateRecords reads back from a record file's bytes: after the course-name line,
 // the first kRecordEntriesRead lines at most, in file order, and at least one (a file of its name
@@ -70,5 +70,3 @@ std::vector<std::string> MergeRecord(std::string_view courseName,
 // files of a node killed while it wrote. When hole 1 cannot be read or the file cannot be written,
 // the record file stays as it was and the round goes on to its scorecard.
 void UpdateRecords(std::string_view courseNumber, int roundTotal);
-
-void ResetRecordFile();

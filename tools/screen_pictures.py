@@ -6,8 +6,11 @@ are not sent (the screen was cleared to black before). The ANSI stream is cut in
 number of parts the screen has, each at most 255 bytes, only between whole cells or sequences.
 
 Run from the repository's root: python3 tools/screen_pictures.py
+(--check writes nothing: it names each picture file that differs from what it would write and
+ends non-zero when there is one)
 """
 import os
+import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 # The programs' version, as the code has it too (platform/version.h).
@@ -148,6 +151,10 @@ def literal(text):
     return '"' + "".join(out) + '"'
 
 
+CHECK_ONLY = "--check" in sys.argv[1:]
+STALE = []  # the picture files whose text differs from what this script writes
+
+
 def write_table(path, include, name, parts, comment):
     lines = [f"// Made by tools/screen_pictures.py: change the picture there and run it again.",
              f"// {comment}", f'#include "{include}"', "",
@@ -155,8 +162,14 @@ def write_table(path, include, name, parts, comment):
     for part in parts:
         lines.append(f"    {literal(part)},")
     lines.append("};")
-    with open(path, "w", encoding="latin-1", newline="\n") as f:
-        f.write("\n".join(lines) + "\n")
+    data = ("\n".join(lines) + "\n").encode("latin-1")
+    if CHECK_ONLY:
+        old = open(path, "rb").read() if os.path.exists(path) else None
+        if old != data:
+            STALE.append(os.path.relpath(path, ROOT))
+        return
+    with open(path, "wb") as f:
+        f.write(data)
     print(f"{path}: {name}: {len(parts)} parts, {sum(len(p) for p in parts)} bytes,"
           f" largest {max(len(p) for p in parts)}")
 
@@ -607,22 +620,22 @@ def setwick_screen():
 def main():
     root = ROOT
     clear = ESC + "40m" + ESC + "2J"
-    write_table(os.path.join(root, "golf/frame_pictures.cpp"), "golf/screen_frame.h", "MainFrame",
+    write_table(os.path.join(root, "golf/frame_picture.cpp"), "golf/screen_frame.h", "MainFrame",
                 cut(main_frame().stream(), 15, prefix=clear),
                 "The frame of the game screen: hole frame, title, menu, panel, putt strength box.")
     write_table(os.path.join(root, "golf/info_box_picture.cpp"), "golf/screen_frame.h",
                 "InfoBoxScreen", cut(info_box().stream(), 4),
                 "The Personal Info and Course Info boxes of the panel, without their values.")
-    write_table(os.path.join(root, "door/title_picture.cpp"), "door/title_picture.h",
+    write_table(os.path.join(root, "door/title_picture.cpp"), "door/main_menu.h",
                 "TitleOverlay", cut(title_overlay().stream(), 8),
                 "The main menu's title lettering and selection box, over the game screen's frame.")
     write_table(os.path.join(root, "records/closing_picture.cpp"), "records/quit_screen.h",
                 "ClosingScreen", cut(closing_screen().stream(), 8, prefix=clear, suffix=ESC + "0m"),
                 "The farewell screen; the board's name goes on row 10.")
-    write_table(os.path.join(root, "records/scorecard_picture.cpp"), "records/scorecard.h",
+    write_table(os.path.join(root, "golf/scorecard_picture.cpp"), "golf/scorecard.h",
                 "ScoreCardScreen", cut(score_card().stream(), 8, prefix=clear),
                 "The scorecard's frame and table, without its figures.")
-    write_table(os.path.join(root, "records/board_picture.cpp"), "records/boards.h",
+    write_table(os.path.join(root, "door/board_picture.cpp"), "door/boards.h",
                 "BoardScreen", cut(board_screen().stream(), 6, prefix=clear),
                 "The top-five boards' headings, places and picture, without their figures.")
     write_table(os.path.join(root, "instructions/instruction_picture.cpp"),
@@ -635,6 +648,8 @@ def main():
     write_table(os.path.join(root, "setup/setup_picture.cpp"), "setup/setup_dialogue.h",
                 "SetwickScreen", cut(setwick_screen().stream(), 10, prefix=clear),
                 "setwick's opening screen: shading, title box, dialogue panel, input box.")
+    if CHECK_ONLY and STALE:
+        sys.exit("out of date (run tools/screen_pictures.py): " + " ".join(STALE))
 
 
 if __name__ == "__main__":

@@ -18,7 +18,7 @@
 #include "golf/screen_frame.h"
 #include "screen/ansi_screen.h"
 #include "platform/version.h"
-#include "records/boards.h"
+#include "door/boards.h"
 #include "setup/setup_dialogue.h"
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/program_run.h"

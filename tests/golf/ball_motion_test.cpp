@@ -5,7 +5,7 @@
 #include <memory>
 #include <numeric>
 
-#include "golf/stroke_play.h"
+#include "golf/round_figures.h"
 #include "tests/golf/fixture_hole.h"
 
 namespace {

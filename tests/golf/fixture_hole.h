@@ -18,7 +18,7 @@
 #include "course/hole_file.h"
 #include "golf/ball_motion.h"
 #include "golf/hole_display.h"
-#include "golf/stroke_play.h"
+#include "golf/round_figures.h"
 #include "runtime/drop_file.h"
 #include "runtime/speed_file.h"
 #include "tests/harness/door_session.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "golf/ball_motion.h"
-#include "golf/stroke_play.h"
+#include "golf/round_figures.h"
 #include "tests/golf/fixture_hole.h"
 
 namespace {

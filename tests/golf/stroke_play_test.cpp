@@ -1,6 +1,8 @@
-#include "golf/stroke_play.h"
-
 #include <gtest/gtest.h>
+
+#include "golf/ball_motion.h"
+#include "golf/roll_ends.h"
+#include "golf/round_figures.h"
 
 #include "serial/uart_driver.h"
 #include "tests/golf/fixture_hole.h"

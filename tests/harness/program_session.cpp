@@ -4,14 +4,7 @@
 
 #include "course/hole_file.h"
 #include "platform/program_state.h"
-#include "golf/ball_motion.h"
-#include "golf/hole_display.h"
-#include "golf/round.h"
-#include "golf/stroke_play.h"
 #include "platform/text_file.h"
-#include "records/boards.h"
-#include "records/record_file.h"
-#include "records/scorecard.h"
 #include "serial/uart_driver.h"
 
 void ResetAllState() {
@@ -21,13 +14,6 @@ void ResetAllState() {
   UseUartHardware(nullptr);
   ResetSerialPort();
   ResetProgramState();
-  ResetHoleDisplay();
-  ResetBallMotion();
-  ResetStrokePlay();
-  ResetRound();
-  ResetRecordFile();
-  ResetScoreCard();
-  ResetBoards();
 }
 
 ProgramSession::ProgramSession(std::string programName)

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/linux/linux_platform.h"
+#include "platform/program_state.h"
 #include "runtime/drop_file.h"
 #include "tests/harness/game_directory.h"
 
@@ -40,13 +41,13 @@ std::string Crlf(std::initializer_list<std::string_view> lines) {
 class RecordFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRecordFile();
+    ResetProgramState();
     SetCaller("Ann", "Smith");
     game_.Write("course1.001", Crlf({"Pine Valley:1:1:3", std::string(96, 'G')}));
   }
   void TearDown() override {
     CallerInfo = CallerInfoRecord{};
-    ResetRecordFile();
+    ResetProgramState();
   }
 
   static void SetCaller(const std::string& first, const std::string& last) {

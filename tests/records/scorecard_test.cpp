@@ -5,7 +5,7 @@
 
 #include "course/hole_file.h"
 #include "golf/round.h"
-#include "records/scorecard.h"
+#include "golf/scorecard.h"
 #include "runtime/clock.h"
 #include "runtime/drop_file.h"
 #include "tests/harness/door_session.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/version.h"
-#include "records/boards.h"
+#include "door/boards.h"
 #include "runtime/clock.h"
 #include "tests/golf/fixture_hole.h"
 #include "tests/harness/door_session.h"

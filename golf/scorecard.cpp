@@ -1,13 +1,23 @@
-#include "records/scorecard.h"
+#include "golf/scorecard.h"
 
 #include "course/hole_file.h"
+#include "platform/program_state.h"
 #include "runtime/clock.h"
 #include "runtime/key_wait.h"
 #include "runtime/terminal_output.h"
 
-std::array<int16_t, kHolesPerCourse + 1> HoleScores{};
-std::array<ParEntry, kHolesPerCourse + 1> ParTable;
-std::array<std::string, kHolesPerCourse + 1> ScoreTexts;
+namespace {
+struct ScoreCardState {
+  std::array<int16_t, kHolesPerCourse + 1> HoleScores{};
+  std::array<ParEntry, kHolesPerCourse + 1> ParTable;
+  std::array<std::string, kHolesPerCourse + 1> ScoreTexts;
+};
+ProgramState<ScoreCardState> scoreCardState;
+}  // namespace
+
+std::array<int16_t, kHolesPerCourse + 1>& HoleScores = scoreCardState->HoleScores;
+std::array<ParEntry, kHolesPerCourse + 1>& ParTable = scoreCardState->ParTable;
+std::array<std::string, kHolesPerCourse + 1>& ScoreTexts = scoreCardState->ScoreTexts;
 
 namespace {
 
@@ -61,10 +71,4 @@ void ShowScoreCard() {
   do {
     GetKey();
   } while (LastKey != '\r');
-}
-
-void ResetScoreCard() {
-  HoleScores = {};
-  ParTable = {};
-  ScoreTexts = {};
 }

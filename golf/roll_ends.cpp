@@ -1,19 +1,15 @@
-#include "golf/stroke_play.h"
+#include "golf/roll_ends.h"
 
 #include <string>
 
 #include "course/cell_look.h"
-#include "golf/ball_motion.h"
+#include "golf/ball_state.h"
 #include "golf/hole_display.h"
+#include "golf/round_figures.h"
 #include "platform/platform.h"
 #include "runtime/drop_file.h"
 #include "runtime/terminal_output.h"
 #include "serial/uart_driver.h"
-
-int16_t StrokeCount = 0;
-int16_t RoundTotal = 0;
-int16_t HoleInOnes = 0;
-bool HoleDone = false;
 
 namespace {
 
@@ -33,8 +29,6 @@ void SendAt(std::string_view colour, CellPosition cell, char glyph) {
 }
 
 }  // namespace
-
-void PlayStroke() { RollBall(); }
 
 void WaterSequence(CellPosition water, CellPosition from, std::string_view direction) {
   const DirectionRow* row = FindDirection(direction);
@@ -98,11 +92,4 @@ void Beep() {
   } else {
     SendString("\a");
   }
-}
-
-void ResetStrokePlay() {
-  StrokeCount = 0;
-  RoundTotal = 0;
-  HoleInOnes = 0;
-  HoleDone = false;
 }

@@ -1,15 +1,24 @@
-#include "records/boards.h"
+#include "door/boards.h"
 
 #include "course/hole_file.h"
+#include "golf/scorecard.h"
+#include "platform/program_state.h"
 #include "platform/text_file.h"
 #include "records/record_file.h"
-#include "records/scorecard.h"
 #include "runtime/clock.h"
 #include "runtime/key_wait.h"
 #include "runtime/terminal_output.h"
 
-int BoardPageNumber = 1;
-std::array<std::string, kBoardCourses + 1> BoardCourseNames;
+namespace {
+struct BoardsState {
+  int BoardPageNumber = 1;
+  std::array<std::string, kBoardCourses + 1> BoardCourseNames;
+};
+ProgramState<BoardsState> boardsState;
+}  // namespace
+
+int& BoardPageNumber = boardsState->BoardPageNumber;
+std::array<std::string, kBoardCourses + 1>& BoardCourseNames = boardsState->BoardCourseNames;
 
 namespace {
 
@@ -101,9 +110,4 @@ void ShowTopFiveBoards() {
     if (BoardPageNumber == kBoardPages) return;
     ++BoardPageNumber;
   }
-}
-
-void ResetBoards() {
-  BoardPageNumber = 1;
-  BoardCourseNames = {};
 }

@@ -1,6 +1,6 @@
 // Made by tools/screen_pictures.py: change the picture there and run it again.
 // The scorecard's frame and table, without its figures.
-#include "records/scorecard.h"
+#include "golf/scorecard.h"
 
 const std::array<std::string_view, 8> ScoreCardScreen = {
     "\033[40m\033[2J\033[3;1H\033[0;30;47m\332\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\277\033[4;1H\263                                                                             \263\033[5;1H\263                                ",

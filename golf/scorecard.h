@@ -16,9 +16,9 @@ struct ParEntry {
   std::string text;  // the one character the par was read from
 };
 // The round's strokes by hole, holes 1-9; 0 for a hole not finished. The round fills it.
-extern std::array<int16_t, kHolesPerCourse + 1> HoleScores;
-extern std::array<ParEntry, kHolesPerCourse + 1> ParTable;       // holes 1-9
-extern std::array<std::string, kHolesPerCourse + 1> ScoreTexts;  // holes 1-9, as last shown
+extern std::array<int16_t, kHolesPerCourse + 1>& HoleScores;
+extern std::array<ParEntry, kHolesPerCourse + 1>& ParTable;       // holes 1-9
+extern std::array<std::string, kHolesPerCourse + 1>& ScoreTexts;  // holes 1-9, as last shown
 
 // The par a hole counts on the score pages: the first character of its par field, 0 when that
 // is not a digit.
@@ -28,5 +28,3 @@ ParEntry HoleParEntry(const HoleHeader& header);
 void FillScoreCard();
 // The card, its figures, then Enter.
 void ShowScoreCard();
-
-void ResetScoreCard();

@@ -1,6 +1,6 @@
 // Made by tools/screen_pictures.py: change the picture there and run it again.
 // The top-five boards' headings, places and picture, without their figures.
-#include "records/boards.h"
+#include "door/boards.h"
 
 const std::array<std::string_view, 6> BoardScreen = {
     "\033[40m\033[2J\033[1;55H\033[0;37;40m\332\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\277\033[2;2H\304\304\337\337\337\337\337\337\337\337\337\337\337\337\337\337\337\337\337\337\337\337\337\337\337\337\337\337\337\337\337\337\337\337\304\304\033[2;55H\263\033[2;74H\263\033[3;55H\263\033[3;74H\263\033[4;55H\300\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\331\033[2;57H\033[0;1;32;40mTop 5 Golfers on\033[3;57HCourse",
