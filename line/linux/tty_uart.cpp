@@ -190,7 +190,7 @@ void TtyUart::FifoControlWritten(uint8_t value) {
   // The kernel's queues of the line are the rest of the UART's FIFOs: bytes that came before
   // the program was ready for them (a caller typing while the BBS started the door), or output
   // not yet gone.
-  DescriptorUart::FifoControlWritten(value);
+  BufferedUart::FifoControlWritten(value);
   if (value & kFcrClearReceive) ::tcflush(Descriptor(), TCIFLUSH);
   if (value & kFcrClearTransmit) ::tcflush(Descriptor(), TCOFLUSH);
 }
