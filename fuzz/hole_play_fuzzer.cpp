@@ -20,6 +20,7 @@
 #include "golf/stroke_play.h"
 #include "platform/unwatched/unwatched_platform.h"
 #include "platform/platform.h"
+#include "platform/program_state.h"
 #include "runtime/drop_file.h"
 #include "runtime/speed_file.h"
 

@@ -22,6 +22,8 @@ constexpr tcflag_t kWordLengthFlags[] = {CS5, CS6, CS7, CS8};
 
 // The open device and the settings its close would put back, where a signal handler reaches
 // them (RestoreLineAfterCrash). The settings are complete before the descriptor is published.
+// The device the process holds open: outside the program's state (program_state.h), which a
+// reset gives back its starting value while the device stays open.
 struct LineToRestore {
   volatile std::sig_atomic_t fd = -1;
   termios settings{};

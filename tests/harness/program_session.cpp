@@ -23,14 +23,8 @@
 #include "runtime/node_config.h"
 #include "runtime/speed_file.h"
 #include "runtime/terminal.h"
-#include "serial/uart_driver.h"
 
 void ResetAllState() {
-  ExitProc = nullptr;
-  LocalHangUpProc = EndOnLocalHangUp;
-  LocalScreen().Reset();
-  UseUartHardware(nullptr);
-  ResetSerialPort();
   ResetTerminal();
   ResetChat();
   ResetClock();
