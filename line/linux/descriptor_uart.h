@@ -2,8 +2,8 @@
 // A BufferedUart (line/buffered_uart.h) whose line is a Linux file descriptor: what the tty and
 // the telnet socket have in common. The buffering, the filters and the hang-up are the
 // BufferedUart's; here the descriptor, its waits in poll() (Idle's, Service's look and the
-// close's drain), the monotonic clock and what errno means for a read or write. A hang-up
-// includes POLLHUP.
+// close's drain), the monotonic clock and what errno means for a read or write. A POLLHUP,
+// POLLERR or POLLNVAL in Service's look is the line closed: a hang-up.
 #include <sys/types.h>
 
 #include <cstddef>
