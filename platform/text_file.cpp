@@ -115,5 +115,5 @@ void TextFileWriter::WriteLine(std::string_view text) {
 }
 
 void TextFileWriter::Fail(int error) {
-  if (error_ == 0) error_ = error != 0 ? error : EIO;  // a failure the kernel gave no reason for
+  if (error_ == 0) error_ = error != 0 ? error : EIO;  // a failure the system gave no reason for
 }
