@@ -3,19 +3,31 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/program_state.h"
 #include "screen/ansi_screen.h"
 
 namespace {
+// The machine itself, installed by whoever runs the program (its main, or a test): no state of
+// the program's, so ResetProgramState leaves it as it is.
 Platform* active = nullptr;
-AnsiScreen localScreen;
-uint32_t keptRows = 0;  // bit r-1 for row r
-void (*redrawKeptRows)() = nullptr;
+
+struct PlatformState {
+  AnsiScreen localScreen;
+  uint32_t keptRows = 0;  // bit r-1 for row r
+  void (*redrawKeptRows)() = nullptr;
+  ExitProcedure ExitProc = nullptr;
+  HangUpProcedure LocalHangUpProc = EndOnLocalHangUp;
+};
+ProgramState<PlatformState> platformState;
+AnsiScreen& localScreen = platformState->localScreen;
+uint32_t& keptRows = platformState->keptRows;
+void (*&redrawKeptRows)() = platformState->redrawKeptRows;
 
 uint8_t PcAttribute(int fg, int bg) { return static_cast<uint8_t>((fg & 0x0F) | ((bg & 0x07) << 4)); }
 }  // namespace
 
-ExitProcedure ExitProc = nullptr;
-HangUpProcedure LocalHangUpProc = EndOnLocalHangUp;
+ExitProcedure& ExitProc = platformState->ExitProc;
+HangUpProcedure& LocalHangUpProc = platformState->LocalHangUpProc;
 
 void EndOnLocalHangUp() { EndProgram(0); }
 

@@ -108,7 +108,7 @@ void ChooseLocalTerminal(bool utf8, int rowsNeeded);
 // default ends the program (code 0); a program whose caller is on a line of its own sets
 // nullptr and goes on without the terminal. The procedure should end the program.
 using HangUpProcedure = void (*)();
-extern HangUpProcedure LocalHangUpProc;
+extern HangUpProcedure& LocalHangUpProc;
 void EndOnLocalHangUp();  // the default: EndProgram(0)
 
 bool LocalConsoleAvailable();
@@ -127,7 +127,7 @@ void RestoreLocalTerminal();
 // clean up saves the previous value and installs its own; when its procedure runs it puts the
 // saved value back, and EndProgram goes on with that one until none is left.
 using ExitProcedure = void (*)();
-extern ExitProcedure ExitProc;
+extern ExitProcedure& ExitProc;
 
 // Every end of a program goes through here: runs the exit chain, then leaves.
 [[noreturn]] void EndProgram(int code);

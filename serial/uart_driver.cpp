@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/platform.h"
+#include "platform/program_state.h"
 #include "line/uart_hardware.h"
 
 namespace {
@@ -93,17 +94,22 @@ struct SerialPortRecord {
   uint32_t TxSent = 0;  // bytes the handler has written to the UART, for TransmittedCount
 };
 
-SerialPortRecord SerialPort;
-
-// Not part of the port's record: which hardware is used outlives a reset, so that a test may
-// choose its UART before resetting the program's state.
-UartHardware* chosenHardware = nullptr;
-
-SendWaitProcedure sendWaitHook = nullptr;
-
-// The exit chain link: whether it is in ExitProc, and what was there before.
-bool exitHookInstalled = false;
-ExitProcedure previousExitProc = nullptr;
+// A reset touches no hardware: a test's UART may already be gone.
+struct SerialState {
+  SerialPortRecord SerialPort;
+  // Not part of the port's record: the hardware the driver talks to (null: the platform's).
+  UartHardware* chosenHardware = nullptr;
+  SendWaitProcedure sendWaitHook = nullptr;
+  // The exit chain link: whether it is in ExitProc, and what was there before.
+  bool exitHookInstalled = false;
+  ExitProcedure previousExitProc = nullptr;
+};
+ProgramState<SerialState> serialState;
+SerialPortRecord& SerialPort = serialState->SerialPort;
+UartHardware*& chosenHardware = serialState->chosenHardware;
+SendWaitProcedure& sendWaitHook = serialState->sendWaitHook;
+bool& exitHookInstalled = serialState->exitHookInstalled;
+ExitProcedure& previousExitProc = serialState->previousExitProc;
 
 UartHardware& Hardware() {
   return chosenHardware != nullptr ? *chosenHardware : ActivePlatform().SerialHardware();
@@ -361,12 +367,3 @@ uint32_t TransmittedCount() { return SerialPort.TxSent; }
 bool TransmitEmpty() { return !SerialPort.IsOpen || SerialPort.TxCount == 0; }
 
 void SetSendWaitHook(SendWaitProcedure hook) { sendWaitHook = hook; }
-
-void ResetSerialPort() {
-  // The hardware is not touched: a test's UART may already be gone.
-  SerialPort = SerialPortRecord{};
-  sendWaitHook = nullptr;
-  if (exitHookInstalled && ExitProc == SerialExitHook) ExitProc = previousExitProc;
-  exitHookInstalled = false;
-  previousExitProc = nullptr;
-}

@@ -8,7 +8,7 @@
 
 class UartHardware;
 
-// Which hardware the driver talks to; the platform's by default.
+// Which hardware the driver talks to; the platform's by default and after ResetProgramState.
 void UseUartHardware(UartHardware* hardware);
 
 // Links ClosePort into the program's exit chain (ExitProc); called once at program start.
@@ -35,9 +35,6 @@ void FlushTransmit();
 uint32_t TransmittedCount();
 bool TransmitEmpty();
 // Called over and over while SendByte waits for room in the full transmit ring, before each
-// wait of the hardware; it may end the program. ResetSerialPort removes it.
+// wait of the hardware; it may end the program. ResetProgramState removes it.
 using SendWaitProcedure = void (*)();
 void SetSendWaitHook(SendWaitProcedure hook);
-
-// Program-start state (port closed, rings empty, no hooks installed).
-void ResetSerialPort();

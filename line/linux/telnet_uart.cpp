@@ -48,17 +48,17 @@ ssize_t TelnetUart::WriteLine(int fd, const char* bytes, std::size_t size) {
 void TelnetUart::FilterInput(std::string_view received, std::string& keys, std::string& wire) {
   keys_.clear();
   telnet_.Receive(received, keys_, wire);
-  DescriptorUart::FilterInput(keys_, keys, wire);
+  BufferedUart::FilterInput(keys_, keys, wire);
 }
 
 void TelnetUart::FilterOutput(std::string_view bytes, std::string& wire) {
   encoded_.clear();
-  DescriptorUart::FilterOutput(bytes, encoded_);
+  BufferedUart::FilterOutput(bytes, encoded_);
   TelnetFilter::Escape(encoded_, wire);
 }
 
 void TelnetUart::FifoControlWritten(uint8_t value) {
-  DescriptorUart::FifoControlWritten(value);
+  BufferedUart::FifoControlWritten(value);
   if ((value & kFcrClearReceive) == 0) return;
   // What the socket still holds is the rest of the receive FIFO: keys typed before the door was
   // ready for them. A command cut off here must not swallow what follows, so the filter starts

@@ -1,7 +1,7 @@
 #pragma once
 // The PC serial hardware emulated over a telnet socket that the BBS handed the door (its number
 // is in the drop file): an 8250 UART at whichever COM address the program opens
-// (DescriptorUart and Uart8250), its line the socket.
+// (DescriptorUart, BufferedUart and Uart8250), its line the socket.
 //
 // The host has negotiated the connection before it started the door, so nothing is negotiated
 // here: the telnet filter (telnet_filter.h) answers the peer's requests, takes commands out of

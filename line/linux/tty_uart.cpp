@@ -22,6 +22,8 @@ constexpr tcflag_t kWordLengthFlags[] = {CS5, CS6, CS7, CS8};
 
 // The open device and the settings its close would put back, where a signal handler reaches
 // them (RestoreLineAfterCrash). The settings are complete before the descriptor is published.
+// The device the process holds open: outside the program's state (program_state.h), which a
+// reset gives back its starting value while the device stays open.
 struct LineToRestore {
   volatile std::sig_atomic_t fd = -1;
   termios settings{};
@@ -190,7 +192,7 @@ void TtyUart::FifoControlWritten(uint8_t value) {
   // The kernel's queues of the line are the rest of the UART's FIFOs: bytes that came before
   // the program was ready for them (a caller typing while the BBS started the door), or output
   // not yet gone.
-  DescriptorUart::FifoControlWritten(value);
+  BufferedUart::FifoControlWritten(value);
   if (value & kFcrClearReceive) ::tcflush(Descriptor(), TCIFLUSH);
   if (value & kFcrClearTransmit) ::tcflush(Descriptor(), TCOFLUSH);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The PC serial hardware emulated over a Linux tty: an 8250 UART at each standard COM address
-// with its IRQ line on an emulated 8259 (DescriptorUart and Uart8250), the line a serial device
-// or a pseudo-terminal.
+// with its IRQ line on an emulated 8259 (DescriptorUart, BufferedUart and Uart8250), the line a
+// serial device or a pseudo-terminal.
 //
 // Port n is the file COM<n> of the current directory when there is one (any letter case;
 // normally a symlink to /dev/ttyUSB0 or to a pseudo-terminal), otherwise /dev/ttyS<n-1>; a node

@@ -30,11 +30,15 @@ namespace {
 constexpr int kTimerHz = 1193180;
 
 // Signals only set these; the program acts on them at its next wait, pause or key check.
+// Outside the program's state (program_state.h), as everything of this file that the process
+// holds: a signal that came is the process's news, which a reset of the program must not lose.
 volatile sig_atomic_t terminateRequested = 0;
 volatile sig_atomic_t hangUpRequested = 0;
 volatile sig_atomic_t resizeRequested = 0;
 
-// What the restore needs, kept where the signal handlers and the exit path reach it.
+// What the restore needs, kept where the signal handlers and the exit path reach it. The
+// terminal as the process found it: outside the program's state, since a reset must not forget
+// how to give the terminal back.
 struct SavedTerminal {
   volatile sig_atomic_t raw = 0;       // our settings are in force on stdin
   volatile sig_atomic_t sounding = 0;  // the console speaker is on
@@ -103,6 +107,7 @@ void RestoreSavedTerminal() {
 
 // The signal handlers write a byte here, and the key wait polls its other end: a signal that
 // comes after the wait's last look at the flags but before its poll() still ends the sleep.
+// The process's pipe, made once: outside the program's state.
 int signalPipe[2] = {-1, -1};
 
 void WakeKeyWait() {
@@ -188,6 +193,7 @@ LinuxPlatform::~LinuxPlatform() {
 }
 
 namespace {
+// The machine itself, as InstallPlatform's pointer is: outside the program's state.
 LinuxPlatform* startedPlatform = nullptr;
 void ActOnSignalsWhileIdle() { startedPlatform->ActOnSignals(); }
 }  // namespace
@@ -237,6 +243,7 @@ void LinuxPlatform::Start() {
   LocalScreen().KeepCells(true);
   TakeTerminalSize();
 
+  // Once per process, as atexit keeps it: outside the program's state.
   static bool exitRestoreInstalled = false;
   if (!exitRestoreInstalled) {
     std::atexit(RestoreSavedTerminal);
@@ -504,7 +511,7 @@ void LinuxPlatform::Exit(int code) {
 }
 
 int RunWithLinuxPlatform(int (*entry)(int, char**), int argc, char** argv) {
-  static LinuxPlatform platform;
+  static LinuxPlatform platform;  // the machine itself: outside the program's state
   platform.Start();
   InstallPlatform(&platform);
   EndProgram(entry(argc, argv));

@@ -2,54 +2,22 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
 
 #include "platform/platform.h"
+#include "platform/text_file_system.h"
 
 namespace {
 
-std::string DirectoryOf(std::string_view path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return ".";
-  if (slash == 0) return "/";
-  return std::string(path.substr(0, slash));
-}
-
-std::string_view NameOf(std::string_view path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
-  if (pattern.empty()) return name.empty();
-  if (pattern[0] == '*') {
-    for (std::size_t skip = 0; skip <= name.size(); ++skip)
-      if (WildcardMatch(pattern.substr(1), name.substr(skip))) return true;
-    return false;
-  }
-  if (name.empty()) return false;
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-  if (pattern[0] != '?' && lower(pattern[0]) != lower(name[0])) return false;
-  return WildcardMatch(pattern.substr(1), name.substr(1));
-}
-
 // Links followed at most, as the kernel follows them in one path (its ELOOP limit).
 constexpr int kMaxLinkHops = 40;
-// mkstemp's part of a temporary name: six letters or digits after "." + name + ".".
-constexpr std::size_t kTemporarySuffix = 6;
-
-std::string TemporaryPrefix(std::string_view target) {
-  return "." + std::string(NameOf(target)) + ".";
-}
 
 // The file a replacement of `path` lands on: the path resolved without regard to case, then
 // through every symbolic link, a relative link read from the link's own directory. Empty for a
@@ -69,20 +37,6 @@ std::string ReplacedFile(std::string_view path) {
   return std::string();
 }
 
-// The disk fault tests set, its directory resolved through links.
-DiskFault diskFault;
-
-// Whether files at `path` are on the faulty disk of a test, failing with `error`.
-bool DiskFails(std::string_view path, int error) {
-  if (diskFault.Error != error) return false;
-  if (diskFault.Directory.empty()) return true;
-  char* real = ::realpath(DirectoryOf(path).c_str(), nullptr);
-  if (real == nullptr) return false;
-  const std::string directory = std::string(real) + "/";
-  std::free(real);
-  return directory.compare(0, diskFault.Directory.size(), diskFault.Directory) == 0;
-}
-
 // -1 with errno set, as a refused system call returns.
 int Refused(int error) {
   errno = error;
@@ -92,10 +46,11 @@ int Refused(int error) {
 // One write(2) of `bytes` into the file at `path` (empty: not a file of the game directory).
 ssize_t WriteOnce(int fd, std::string_view bytes, std::string_view path) {
   if (!path.empty() && DiskFails(path, ENOSPC)) {
-    if (diskFault.BytesLeft == 0) return Refused(ENOSPC);
-    bytes = bytes.substr(0, diskFault.BytesLeft);
+    std::size_t& bytesLeft = TestDiskFault().BytesLeft;
+    if (bytesLeft == 0) return Refused(ENOSPC);
+    bytes = bytes.substr(0, bytesLeft);
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written > 0) diskFault.BytesLeft -= static_cast<std::size_t>(written);
+    if (written > 0) bytesLeft -= static_cast<std::size_t>(written);
     return written;
   }
   return ::write(fd, bytes.data(), bytes.size());
@@ -179,7 +134,7 @@ std::string ResolvePath(std::string_view path) {
   if (listing == nullptr) return exact;
   std::string found;
   while (dirent* entry = ::readdir(listing)) {
-    if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
+    if (SameNameIgnoringCase(entry->d_name, name)) {
       found = entry->d_name;
       break;
     }
@@ -188,10 +143,6 @@ std::string ResolvePath(std::string_view path) {
   if (found.empty()) return exact;
   std::size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? found : std::string(path.substr(0, slash + 1)) + found;
-}
-
-std::string_view TextPart(std::string_view bytes) {
-  return bytes.substr(0, bytes.find(kTextEnd));
 }
 
 bool FileExists(std::string_view path) {
@@ -226,35 +177,6 @@ bool ReadWholeFile(std::string_view path, std::string& bytes) {
   }
   ::close(fd);
   return true;
-}
-
-bool TextFileReader::Open(std::string_view path) {
-  position_ = 0;
-  if (!ReadWholeFile(path, bytes_)) return false;
-  bytes_.resize(TextPart(bytes_).size());
-  return true;
-}
-
-std::string_view NextLine(std::string_view bytes, std::size_t& position, std::size_t maxLength) {
-  std::size_t end = bytes.find('\n', position);
-  const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-  if (end == std::string_view::npos) end = bytes.size();
-  if (end > position && bytes[end - 1] == '\r') --end;
-  const std::string_view line = bytes.substr(position, std::min(end - position, maxLength));
-  position = next;
-  return line;
-}
-
-bool TextFileReader::ReadLine(std::string& line) {
-  line.clear();
-  if (AtEnd()) return false;
-  line = NextLine(bytes_, position_);
-  return true;
-}
-
-void TextFileReader::Close() {
-  bytes_.clear();
-  position_ = 0;
 }
 
 TextFileWriter::~TextFileWriter() { Abandon(); }
@@ -312,11 +234,6 @@ void TextFileWriter::Write(std::string_view text) {
   }
 }
 
-void TextFileWriter::WriteLine(std::string_view text) {
-  Write(text);
-  Write("\r\n");
-}
-
 bool TextFileWriter::Commit() {
   if (fd_ < 0) return false;
   if (!WriteAll(fd_, pending_, temporary_)) Fail(errno);
@@ -344,10 +261,6 @@ bool TextFileWriter::Commit() {
   return true;
 }
 
-void TextFileWriter::Fail(int error) {
-  if (error_ == 0) error_ = error != 0 ? error : EIO;  // a failure the kernel gave no reason for
-}
-
 void RemoveLeftoverTemporaries(std::string_view path, int minAgeSeconds) {
   const std::string target = ReplacedFile(path);
   if (target.empty()) return;
@@ -356,14 +269,7 @@ void RemoveLeftoverTemporaries(std::string_view path, int minAgeSeconds) {
   const time_t now = ::time(nullptr);
   // Every name, matched here rather than by a wildcard: the file's own name may hold one.
   for (const std::string& name : FindFiles(directory, "*")) {
-    if (name.size() != prefix.size() + kTemporarySuffix ||
-        ::strncasecmp(name.data(), prefix.c_str(), prefix.size()) != 0)
-      continue;
-    const std::string_view suffix = std::string_view(name).substr(prefix.size());
-    if (!std::all_of(suffix.begin(), suffix.end(), [](char c) {
-          return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        }))
-      continue;
+    if (!IsTemporaryName(name, prefix)) continue;
     const std::string leftover = directory + "/" + name;
     struct stat info {};
     if (::lstat(leftover.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
@@ -439,12 +345,12 @@ std::vector<std::string> FindFiles(std::string_view directory, std::string_view 
   return names;
 }
 
-void SetDiskFault(const DiskFault& fault) {
-  diskFault = fault;
-  if (fault.Directory.empty()) return;
-  char* real = ::realpath(fault.Directory.c_str(), nullptr);
-  diskFault.Directory = (real != nullptr ? std::string(real) : fault.Directory) + "/";
+std::string RealPath(std::string_view path) {
+  char* real = ::realpath(std::string(path).c_str(), nullptr);
+  if (real == nullptr) return std::string();
+  std::string resolved(real);
   std::free(real);
+  return resolved;
 }
 
 void WriteErrorLine(std::string_view line) {

@@ -5,14 +5,8 @@
 #include "course/hole_file.h"
 #include "platform/program_state.h"
 #include "platform/text_file.h"
-#include "serial/uart_driver.h"
 
 void ResetAllState() {
-  ExitProc = nullptr;
-  LocalHangUpProc = EndOnLocalHangUp;
-  LocalScreen().Reset();
-  UseUartHardware(nullptr);
-  ResetSerialPort();
   ResetProgramState();
 }
 

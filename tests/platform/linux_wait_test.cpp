@@ -13,6 +13,7 @@
 #include <chrono>
 #include <string>
 
+#include "platform/program_state.h"
 #include "serial/uart_driver.h"
 #include "tests/harness/game_directory.h"
 
@@ -31,13 +32,13 @@ class LinuxPlatformWait : public ::testing::Test {
     ASSERT_GE(watcher_, 0);
     ASSERT_EQ(symlink(doorSide.c_str(), "COM1"), 0);
     previous_ = InstallPlatform(&platform_);
-    ResetSerialPort();
+    ResetProgramState();
     UseUartHardware(nullptr);  // the platform's
     ASSERT_EQ(OpenPort(1), 0);
   }
   void TearDown() override {
     ClosePort();
-    ResetSerialPort();
+    ResetProgramState();
     if (previous_ != nullptr) InstallPlatform(previous_);
     if (watcher_ >= 0) close(watcher_);
     if (caller_ >= 0) close(caller_);

@@ -17,6 +17,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/program_state.h"
 #include "serial/uart_driver.h"
 #include "tests/harness/game_directory.h"
 
@@ -54,7 +55,7 @@ class TelnetUartTest : public ::testing::Test {
       caller_ = pair[1];
       hostCopy_ = dup(doorEnd_);
     }
-    ResetSerialPort();
+    ResetProgramState();
     UseUartHardware(&uart_);
   }
   ~TelnetUartTest() override {
@@ -62,7 +63,7 @@ class TelnetUartTest : public ::testing::Test {
     for (int fd : {caller_, hostCopy_})
       if (fd >= 0) close(fd);
     ClosePort();
-    ResetSerialPort();
+    ResetProgramState();
     UseUartHardware(nullptr);
   }
   void SetUp() override { ASSERT_GE(hostCopy_, 0); }

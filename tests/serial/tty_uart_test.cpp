@@ -21,6 +21,7 @@
 #include <string>
 
 #include "line/linux/tty_speed.h"
+#include "platform/program_state.h"
 #include "serial/uart_driver.h"
 #include "tests/harness/game_directory.h"
 
@@ -58,13 +59,13 @@ class TtyUartTest : public ::testing::Test {
       slaveHeld_ = open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     }
     uart_ = std::make_unique<PatientTtyUart>(directory_.Path() + "/ttyS");
-    ResetSerialPort();
+    ResetProgramState();
     UseUartHardware(uart_.get());
   }
 
   ~TtyUartTest() override {
     ClosePort();
-    ResetSerialPort();
+    ResetProgramState();
     UseUartHardware(nullptr);
     uart_.reset();
     if (slaveHeld_ >= 0) close(slaveHeld_);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/program_state.h"
 #include "tests/harness/sim_uart.h"
 
 namespace {
@@ -25,11 +26,11 @@ constexpr uint8_t kEarlierMask = 0xB8;
 class UartDriverTest : public ::testing::Test {
  protected:
   UartDriverTest() : uart(kEarlierMcr, kEarlierIer, kEarlierMask, EarlierHandler) {
-    ResetSerialPort();
+    ResetProgramState();
     UseUartHardware(&uart);
   }
   ~UartDriverTest() override {
-    ResetSerialPort();
+    ResetProgramState();
     UseUartHardware(nullptr);
   }
 
@@ -62,7 +63,7 @@ TEST_F(UartDriverTest, OpenPortProgramsTheUartAndStartsReception) {
 TEST_F(UartDriverTest, OpenPortLeavesDtrAsItWas) {
   for (uint8_t earlier : {0x00, 0x01, 0x1F, 0x1E}) {
     SCOPED_TRACE(int(earlier));
-    ResetSerialPort();
+    ResetProgramState();
     SimUart board(earlier, 0, kEarlierMask, nullptr);
     UseUartHardware(&board);
     ASSERT_EQ(OpenPort(1), 0);
@@ -78,7 +79,7 @@ TEST_F(UartDriverTest, EachPortUsesItsAddressVectorAndIrq) {
   };
   for (Row row : {Row{1, 0x0C, 0x10}, Row{2, 0x0B, 0x08}, Row{3, 0x0C, 0x10}, Row{4, 0x0B, 0x08}}) {
     SCOPED_TRACE(row.port);
-    ResetSerialPort();
+    ResetProgramState();
     SimUart board(0x01, 0x00, 0xFF, nullptr, row.port);
     UseUartHardware(&board);
     ASSERT_EQ(OpenPort(row.port), 0);
@@ -270,7 +271,7 @@ TEST_F(UartDriverTest, TheSendWaitHookRunsWhileTheRingIsFullAndTheLineIsCounted)
   EXPECT_FALSE(TransmitEmpty());
   EXPECT_EQ(TransmittedCount(), 29u);
 
-  ResetSerialPort();  // the hook goes with the program's state
+  ResetProgramState();  // the hook goes with the program's state
   SimUart fresh;
   UseUartHardware(&fresh);
   ASSERT_EQ(OpenPort(1), 0);
@@ -356,7 +357,7 @@ TEST_F(UartDriverTest, ClosePortRestoresTheHardware) {
   };
   for (Row row : {Row{kEarlierMcr, kEarlierIer, 0xB8}, Row{0x00, 0x00, 0xA8}, Row{0x1F, 0x0F, 0x00}}) {
     SCOPED_TRACE(int(row.mask));
-    ResetSerialPort();
+    ResetProgramState();
     SimUart board(row.mcr, row.ier, row.mask, EarlierHandler);
     UseUartHardware(&board);
     ASSERT_EQ(OpenPort(1), 0);
@@ -474,8 +475,12 @@ TEST_F(UartDriverTest, ResetUnlinksTheExitHook) {
   ExitProc = EarlierExitProcedure;
   InstallSerialExitHook();
   EXPECT_NE(ExitProc, &EarlierExitProcedure);
-  ResetSerialPort();
-  EXPECT_EQ(ExitProc, &EarlierExitProcedure);
+  ResetProgramState();
+  EXPECT_EQ(ExitProc, nullptr);  // the chain starts afresh, without the driver's link
+  // ...and the driver links itself again, in front of the new chain.
+  ExitProc = EarlierExitProcedure;
+  InstallSerialExitHook();
+  EXPECT_NE(ExitProc, &EarlierExitProcedure);
   ExitProc = nullptr;
 }
 
@@ -501,11 +506,11 @@ class CountingUart : public SimUart {
 class UartDriverBurst : public ::testing::Test {
  protected:
   UartDriverBurst() {
-    ResetSerialPort();
+    ResetProgramState();
     UseUartHardware(&uart);
   }
   ~UartDriverBurst() override {
-    ResetSerialPort();
+    ResetProgramState();
     UseUartHardware(nullptr);
   }
   CountingUart uart;

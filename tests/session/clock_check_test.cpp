@@ -27,7 +27,10 @@ std::string Stamp(const WallClock& clock) {
 
 class ClockCheck : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartCall(); }
+
+  // A caller at 10:00 with 30 minutes, the port open, in play: also after ResetProgramState.
+  void StartCall() {
     CallerInfo.FirstName = "Ann";
     CallerInfo.LastName = "Smith";
     CallerInfo.ConnectSpeed = "9600";
@@ -136,7 +139,7 @@ TEST_F(ClockCheck, TheCallersTimeRunsOnThroughMidnight) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.allowed);
     ResetProgramState();
-    InPlay = true;
+    StartCall();
     CallerInfo.MinutesAllowed = c.allowed;
     door.Platform().SetClock(c.start);
     SetTimeLimit();
