@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "golf/stroke_play.h"
-#include "tests/golf/fixture_hole.h"
+#include "tests/harness/fixture_hole.h"
 
 namespace {
 

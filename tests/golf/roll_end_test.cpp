@@ -4,7 +4,7 @@
 
 #include "golf/ball_motion.h"
 #include "golf/stroke_play.h"
-#include "tests/golf/fixture_hole.h"
+#include "tests/harness/fixture_hole.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "serial/uart_driver.h"
-#include "tests/golf/fixture_hole.h"
+#include "tests/harness/fixture_hole.h"
 
 namespace {
 

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "golf/ball_motion.h"
+#include "runtime/speed_file.h"
 #include "runtime/terminal.h"
 #include "tests/harness/door_session.h"
-#include "tests/session/fixture_course.h"
+#include "tests/harness/fixture_course.h"
 
 namespace {
 

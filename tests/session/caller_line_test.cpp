@@ -8,7 +8,7 @@
 #include "runtime/terminal.h"
 #include "serial/uart_driver.h"
 #include "tests/harness/door_session.h"
-#include "tests/session/fixture_course.h"
+#include "tests/harness/fixture_course.h"
 
 namespace {
 
