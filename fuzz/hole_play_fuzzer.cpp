@@ -49,8 +49,9 @@ constexpr int kEnergies[] = {4, 96, 192};  // one, 24 and all 48 cells of the st
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char name[] = "/tmp/tevoran-hole-play-XXXXXX";
-  FUZZ_CHECK(::mkdtemp(name) != nullptr);
+  // Below the system's temporary directory (TMPDIR), as the tests make theirs.
+  std::string name = (std::filesystem::temp_directory_path() / "tevoran-hole-play-XXXXXX").string();
+  FUZZ_CHECK(::mkdtemp(name.data()) != nullptr);
   directory = name;
   std::atexit(RemoveDirectory);
   std::filesystem::current_path(directory);

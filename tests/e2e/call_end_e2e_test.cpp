@@ -27,7 +27,7 @@
 #include "course/hole_file.h"
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/tmux_util.h"
-#include "tests/golf/fixture_hole.h"
+#include "tests/harness/file_text.h"
 
 namespace {
 
@@ -64,12 +64,10 @@ std::mt19937 SeededRandom(int salt) {
 // roll; pauses of a few milliseconds keep the round to seconds.
 void WriteRoundFiles(const GameDirectory& game) {
   WriteCaller(game, "9600");
-  std::vector<std::string> rows(kHoleRows, std::string(kHoleColumns, '.'));
-  rows[10 - kFirstHoleRow].replace(10 - kFirstHoleCol, 3, "PPP");
+  const std::vector<HoleCell> pad = {{10, 10, "SP"}, {11, 10, "SP"}, {12, 10, "SP"}};
   for (int hole = 1; hole <= 9; ++hole)
     game.Write("course1.00" + std::to_string(hole),
-               HoleFileText("Fixture Links:1:" + std::to_string(hole) + ":3",
-                            std::vector<std::string_view>(rows.begin(), rows.end())));
+               HoleFileText("Fixture Links:1:" + std::to_string(hole) + ":3", pad));
   std::string delays;
   for (int line = 0; line < 8; ++line) delays += "1,5\r\n";
   game.Write("delay.dat", delays);

@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/program_run.h"
 #include "tests/harness/game_directory.h"
 
 inline const std::string kDoor = std::string(TEVORAN_BINARY_DIR) + "/tevoran";
-// The door as a shell's command line starts it: through the emulator a cross build's programs
-// run under (qemu-user, TEVORAN_EMULATOR), the path alone natively.
-inline const std::string kDoorCommand =
-    (std::string(TEVORAN_EMULATOR).empty() ? "" : std::string(TEVORAN_EMULATOR) + " ") + kDoor;
+// The door as a shell's command line starts it (through qemu in a cross build).
+inline const std::string kDoorCommand = CommandLineOf(kDoor);
 // The course editor, built beside it.
 inline const std::string kEditor = std::string(TEVORAN_BINARY_DIR) + "/holewright";
 

@@ -2,14 +2,10 @@
 // tmux, xterm and the Linux console send it, reaches the drawing loop, and the terminal shows
 // what the drawing placed.
 //
-// By hand, in an 80x25 terminal:
-//   e2e_tests --gtest_also_run_disabled_tests --gtest_filter=EditorDrawingBoard.DISABLED_Run
-// shows the empty drawing area; draw with F1-F10 and Shift+F1-F10, move with the cursor keys,
-// Esc ends.
+// The drawing board runs in the helper program editor_drawing_board (programs/), built beside
+// the tests; it can be run by hand too.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,8 +13,7 @@
 #include "course/hole_file.h"
 #include "editor/hole_drawing.h"
 #include "screen/ansi_screen.h"
-#include "platform/linux/linux_platform.h"
-#include "platform/platform.h"
+#include "tests/e2e/program_run.h"
 #include "tests/e2e/tmux_util.h"
 #include "tests/harness/game_directory.h"
 
@@ -27,57 +22,6 @@ namespace {
 constexpr char kBorder = '\xb3';
 constexpr uint8_t kGreenArea = 0x20;  // black on green
 constexpr uint8_t kBorderLook = 0x0F;
-
-const char* Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-// The Linux platform that tells the test outside each time the program has dealt with the keys
-// that came and waits for more: at the first wait after a key byte was taken.
-class SignallingPlatform : public LinuxPlatform {
- public:
-  uint8_t NextLocalKeyByte() override {
-    const uint8_t key = LinuxPlatform::NextLocalKeyByte();
-    keysTaken_ = true;
-    return key;
-  }
-  void WaitForInput(int ms) override {
-    if (keysTaken_) {
-      keysTaken_ = false;
-      const std::string channel = Environment("TEVORAN_EDITOR_CHANNEL");
-      if (!channel.empty()) RunProgram({"tmux", "wait-for", "-S", channel});
-    }
-    LinuxPlatform::WaitForInput(ms);
-  }
-
- private:
-  bool keysTaken_ = true;  // the first wait tells that the board is drawn
-};
-
-// The drawing area and the frame's right border as the editor's screen has them, a new hole,
-// the drawing loop; then the codes of row 2, columns 2-24, to the file "codes".
-int DrawingBoard(int, char**) {
-  for (int row = kFirstHoleRow; row <= kLastHoleRow; ++row) {
-    LocalWrite(kFirstHoleCol, row, 0, 2, std::string(kHoleColumns, ' '));
-    LocalWrite(kLastHoleCol + 1, row, 15, 0, std::string(1, kBorder));
-  }
-  PrepareHoleMap();
-  DrawHole();
-  std::string codes;
-  for (int col = 2; col <= 24; ++col) codes += CellCode(col, 2);
-  const std::string directory = Environment("TEVORAN_EDITOR_DIR");
-  if (!directory.empty()) std::ofstream(directory + "/codes") << codes << "\n";
-  return 0;
-}
-
-// Run inside the terminal by the tests below (or by hand); never returns.
-TEST(EditorDrawingBoard, DISABLED_Run) {
-  static SignallingPlatform platform;
-  platform.Start();
-  InstallPlatform(&platform);
-  EndProgram(DrawingBoard(0, nullptr));
-}
 
 // One key pressed, by its PC scan code, and where the cursor stands after it.
 struct KeyStep {
@@ -143,9 +87,7 @@ class EditorKeysInTmux : public testing::TestWithParam<TerminalKeys> {
     const std::string& directory = directory_.Path();
     const std::string command =
         "TEVORAN_EDITOR_DIR=" + directory + " TEVORAN_EDITOR_CHANNEL=" + ready_ +
-        " LC_ALL=C.UTF-8 " + ThisProgram() +
-        " --gtest_also_run_disabled_tests --gtest_filter=EditorDrawingBoard.DISABLED_Run"
-        "; echo $? > " + directory + "/status; tmux wait-for -S " + ended_ + "; read line";
+        " LC_ALL=C.UTF-8 " + CommandLineOf(TEVORAN_DRAWING_BOARD) + "; echo $? > " + directory + "/status; tmux wait-for -S " + ended_ + "; read line";
     ASSERT_TRUE(tmux_.Start(command));
     ASSERT_TRUE(tmux_.WaitFor(ready_)) << "the drawing board was not drawn";
   }

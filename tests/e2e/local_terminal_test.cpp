@@ -2,10 +2,8 @@
 // platform in tmux must show exactly what the console model holds, tmux's keys must arrive as
 // PC keys, and every end must give the terminal back.
 //
-// By hand, in an 80x25 terminal (in tmux: escape-time 0, status off):
-//   e2e_tests --gtest_also_run_disabled_tests --gtest_filter=LocalTerminalCard.DISABLED_Run
-// shows the card and the codes of the keys pressed on row 22; b rings a bell through the
-// console stream, t plays a tone, h hides the cursor; q ends it.
+// The card is drawn by the helper program local_terminal_card (programs/), built beside the
+// tests; it can be run by hand too.
 #include <signal.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -14,112 +12,16 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "screen/ansi_screen.h"
-#include "platform/linux/linux_platform.h"
-#include "platform/platform.h"
+#include "tests/e2e/program_run.h"
+#include "tests/e2e/terminal_card.h"
 #include "tests/e2e/tmux_util.h"
 #include "tests/harness/game_directory.h"
 
 namespace {
-
-// One drawing step of the card: console stream text, or direct output at (col, row).
-struct CardStep {
-  bool direct;
-  int col, row;
-  uint8_t attribute;
-  std::string text;
-};
-
-std::vector<CardStep> Card() {
-  std::vector<CardStep> steps;
-  steps.push_back({false, 0, 0, 0,
-                   "\x1b[0m\x1b[2J\x1b[1;37mLocal terminal check\x1b[0m: PC colours, glyphs, "
-                   "the last cell"});
-  // Rows 3-10: one row per background, the 16 foregrounds on it.
-  for (int background = 0; background < 8; ++background) {
-    steps.push_back({false, 0, 0, 0, "\x1b[" + std::to_string(3 + background) + ";1H"});
-    for (int foreground = 0; foreground < 16; ++foreground) {
-      steps.push_back({false, 0, 0, 0,
-                       std::string("\x1b[0;") + (foreground >= 8 ? "1;" : "") +
-                           std::to_string(30 + foreground % 8) + ";" +
-                           std::to_string(40 + background) + "m Ab"});
-    }
-  }
-  steps.push_back(
-      {false, 0, 0, 0,
-       "\x1b[0m\x1b[12;1H\xc9\xcd\xcd\xbb \xda\xc4\xbf \xb0\xb1\xb2\xdb\xdc\xdd\xde\xdf "
-       "\xfe \x10\x11\x15\x1e\x1f \x01\x02\x03\x7f\xe0\xe3\xf8"
-       "\x1b[13;1H\xc8\xcd\xcd\xbc \xc0\xc4\xd9 \x1b[5;1;33;41m blinking \x1b[0m"});
-  // Every byte as a glyph, four rows of 64.
-  std::string all;
-  for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
-  for (int row = 0; row < 4; ++row)
-    steps.push_back({true, 1, 15 + row, 0x1F, all.substr(row * 64, 64)});
-  // The status bar's corner: the last cell of the screen.
-  steps.push_back({true, 61, 25, 0x1E, "Time left: 59 min  \xfe"});
-  steps.push_back({false, 0, 0, 0, "\x1b[20;33H"});
-  return steps;
-}
-
-void DrawCardOn(AnsiScreen& model) {
-  for (const CardStep& step : Card()) {
-    if (step.direct) {
-      model.WriteDirect(step.col, step.row, step.attribute, step.text);
-    } else {
-      model.Feed(step.text);
-    }
-  }
-}
-
-std::string KeyLine(const std::string& keys) { return "\x1b[22;1H\x1b[0mkeys: " + keys + "\x1b[K"; }
-
-const char* Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-// Tells the test outside that the picture is complete.
-void Signal() {
-  const std::string channel = Environment("TEVORAN_TERMINAL_CHANNEL");
-  if (!channel.empty()) RunProgram({"tmux", "wait-for", "-S", channel});
-}
-
-int CardProgram(int, char**) {
-  const std::string directory = Environment("TEVORAN_TERMINAL_DIR");
-  if (!directory.empty()) std::ofstream(directory + "/pid") << getpid() << "\n";
-  for (const CardStep& step : Card()) {
-    if (step.direct) {
-      LocalWrite(step.col, step.row, step.attribute & 0x0F, step.attribute >> 4, step.text);
-    } else {
-      ConsoleWrite(step.text);
-    }
-  }
-  Signal();
-  for (;;) {
-    WaitForInput(1000);
-    std::string keys;
-    while (LocalKeyPressed()) keys += std::to_string(NextLocalKeyByte()) + " ";
-    if (keys.empty()) continue;
-    if (keys == "113 ") return 0;  // q
-    if (keys == "98 ") {  // b
-      ConsoleWrite("\a");
-    } else if (keys == "116 ") {  // t
-      Tone(440, 50);
-    } else if (keys == "104 ") {  // h
-      LocalShowCursor(false);
-    } else {
-      ConsoleWrite(KeyLine(keys));
-    }
-    Signal();
-  }
-}
-
-// Run inside the terminal by the tests below (or by hand): draws the card, never returns.
-TEST(LocalTerminalCard, DISABLED_Run) { RunWithLinuxPlatform(CardProgram, 0, nullptr); }
 
 class LocalTerminal : public testing::Test {
  protected:
@@ -132,9 +34,8 @@ class LocalTerminal : public testing::Test {
     // terminal's colours as they were left.
     const std::string command =
         "stty -g > " + directory + "/before; TEVORAN_TERMINAL_DIR=" + directory +
-        " TEVORAN_TERMINAL_CHANNEL=" + drawn_ + " LC_ALL=C.UTF-8 " + ThisProgram() +
-        " --gtest_also_run_disabled_tests --gtest_filter=LocalTerminalCard.DISABLED_Run"
-        "; echo $? > " + directory + "/status; stty -g > " +
+        " TEVORAN_TERMINAL_CHANNEL=" + drawn_ + " LC_ALL=C.UTF-8 " +
+        CommandLineOf(TEVORAN_TERMINAL_CARD) + "; echo $? > " + directory + "/status; stty -g > " +
         directory + "/after; printf X; tmux wait-for -S " + ended_ + "; read line";
     ASSERT_TRUE(session_.Start(command, TmuxSession::kWidth, height_));
     ASSERT_TRUE(session_.WaitFor(drawn_)) << "the card was not drawn";

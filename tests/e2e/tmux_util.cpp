@@ -9,16 +9,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "screen/ansi_screen.h"
 #include "screen/cp437.h"
 #include "tests/e2e/vt_screen.h"
 
-std::string ThisProgram() {
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+std::string FromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+void SignalChannelNamedIn(const char* name) {
+  const std::string channel = FromEnvironment(name);
+  if (!channel.empty()) RunProgram({"tmux", "wait-for", "-S", channel});
 }
 
 int RunProgram(const std::vector<std::string>& argv, std::string* output) {
@@ -83,8 +89,9 @@ std::vector<std::string> TmuxSession::Tmux(std::vector<std::string> arguments) c
 
 bool TmuxSession::Start(const std::string& shellCommand, int width, int height) {
   Kill();
-  char path[] = "/tmp/tevoran-tmux-XXXXXX";
-  const int fd = mkstemp(path);
+  // Below the system's temporary directory (TMPDIR), as the tests' directories are.
+  std::string path = (std::filesystem::temp_directory_path() / "tevoran-tmux-XXXXXX").string();
+  const int fd = mkstemp(path.data());
   if (fd < 0) return false;
   const std::string config =
       "set -g status off\n"
@@ -128,12 +135,19 @@ std::vector<std::string> TmuxSession::CaptureText() {
 
 bool TmuxSession::WaitForText(int row, const std::string& text, int timeoutSeconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  while (std::chrono::steady_clock::now() < deadline) {
+  // A short pause between looks, doubled up to a bound: the first looks come soon after the
+  // text may have shown, and a longer wait does not keep tmux busy answering.
+  std::chrono::steady_clock::duration pause = std::chrono::milliseconds(2);
+  const std::chrono::steady_clock::duration longestPause = std::chrono::milliseconds(16);
+  for (;;) {
     const std::vector<std::string> rows = CaptureText();
     if (static_cast<int>(rows.size()) >= row && rows[row - 1].find(text) != std::string::npos)
       return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return false;
+    std::this_thread::sleep_for(std::min(pause, deadline - now));  // a last look at the deadline
+    pause = std::min(pause * 2, longestPause);
   }
-  return false;
 }
 
 std::string TmuxSession::CaptureWithColours() {

@@ -4,19 +4,23 @@
 // no status line, which would take row 25), fed tmux key names, and read back as text or as
 // cells with colours. Every bell the window rings signals BellChannel().
 //
-// Nothing here sleeps. A test waits for the program with WaitFor: the program (or the shell
-// command around it) runs `tmux wait-for -S <channel>`, which finds this server through the
-// TMUX variable tmux sets in the window. A signal given before anyone waits is kept until the
-// next WaitFor on that channel, but only one: wait after each step.
+// Nothing here sleeps but WaitForText, a little between its looks. A test waits for the program
+// with WaitFor: the program (or the shell command around it) runs `tmux wait-for -S <channel>`,
+// which finds this server through the TMUX variable tmux sets in the window. A signal given
+// before anyone waits is kept until the next WaitFor on that channel, but only one: wait after
+// each step.
 #include <string>
 #include <vector>
 
 class AnsiScreen;
 class VtScreen;
 
-// The path of the running test program, for running one of its own disabled tests in a window;
-// empty when it cannot be read.
-std::string ThisProgram();
+// For a program a test started in a window: the value of the environment variable `name`, ""
+// when it is not set.
+std::string FromEnvironment(const char* name);
+// Signals the tmux channel the environment variable `name` holds, telling the test outside
+// (nothing when it is not set).
+void SignalChannelNamedIn(const char* name);
 
 // Runs argv[0] (searched in PATH) and waits for it. Its standard output goes to *output when
 // given; the result is its exit status, or -1 when it could not run or was killed.
@@ -53,7 +57,8 @@ class TmuxSession {
   // The window's rows as UTF-8 text (capture-pane -p).
   std::vector<std::string> CaptureText();
   // Captures the window until `text` shows on `row` (1-based) or timeoutSeconds pass; true when
-  // it showed. Each capture waits for a tmux client to answer.
+  // it showed. Each capture waits for a tmux client to answer; between captures a pause of 2 ms,
+  // doubled each time up to 16 ms.
   bool WaitForText(int row, const std::string& text, int timeoutSeconds = 20);
   // The window with its colours as SGR sequences (capture-pane -p -e).
   std::string CaptureWithColours();

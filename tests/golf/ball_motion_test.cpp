@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "golf/round_figures.h"
-#include "tests/golf/fixture_hole.h"
+#include "tests/harness/fixture_hole.h"
 
 namespace {
 

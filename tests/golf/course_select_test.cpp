@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/text_file.h"
-#include "tests/golf/fixture_hole.h"
 #include "tests/harness/door_session.h"
+#include "tests/harness/file_text.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ class CourseSelect : public ::testing::Test {
 
   // A hole-1 file whose header names the course `name`.
   void Course(const std::string& fileName, const std::string& name, const std::string& number) {
-    door.WriteFile(fileName, HoleFileText(name + ":" + number + ":1:3", {}));
+    door.WriteFile(fileName, HoleFileText(name + ":" + number + ":1:3"));
   }
 
   // Row 1 while the missing-hole message is held, once the round has begun.

@@ -7,7 +7,7 @@
 #include "course/cell_look.h"
 #include "screen/ansi_screen.h"
 #include "platform/text_file.h"
-#include "tests/golf/fixture_hole.h"
+#include "tests/harness/fixture_hole.h"
 #include "tests/harness/game_directory.h"
 
 namespace {
@@ -124,7 +124,7 @@ TEST_F(HoleDisplayTest, ALongHalfRowIsCutIntoMorePiecesAndStillLandsRight) {
   rows[8] = ".......................#.#.#.#.#.#.#............";
   // Row 12: every cell differs from its neighbour, in both halves.
   rows[10] = "#.#.#.#.#.#.#.#.#.#.#.#.#.#.#.#.#.#.#.#.#.#.#.#.";
-  door_.WriteFile("course1.001", HoleFileText("Cut:1:1:3", rows));
+  door_.WriteFile("course1.001", HoleFileText("Cut:1:1:3", PictureCells(rows)));
   Load();
 
   std::vector<std::string> lines = DrawingFileLines();
@@ -144,7 +144,7 @@ TEST_F(HoleDisplayTest, ALongHalfRowIsCutIntoMorePiecesAndStillLandsRight) {
 // Every node rewrites the drawing file without a lock: a temporary of it a minute old is what a
 // killed node left, and goes with the next hole drawn; a fresh one may be another node's.
 TEST_F(HoleDisplayTest, DrawingFileLeftoversGoWhenAMinuteOld) {
-  door_.WriteFile("course1.001", HoleFileText("Left:1:1:3", {}));
+  door_.WriteFile("course1.001", HoleFileText("Left:1:1:3"));
   door_.WriteFile(".hole.ans.k1LLed", "half a drawing");
   door_.WriteFile(".hole.ans.wr1tes", "another node's drawing");
   door_.WriteFile(".hole.ans.k1LLe", "not a temporary of it");
@@ -158,9 +158,9 @@ TEST_F(HoleDisplayTest, DrawingFileLeftoversGoWhenAMinuteOld) {
 }
 
 TEST_F(HoleDisplayTest, BallStartsOnThePadOrStaysWhereItWas) {
-  door_.WriteFile("course1.001", HoleFileText("Pad:1:1:3", {"", "", "", "", "", "", "", "", "",
-                                                            "", "", "", "", "", "",
-                                                            "..................PPP"}));
+  door_.WriteFile("course1.001",
+                  HoleFileText("Pad:1:1:3", PictureCells({"", "", "", "", "", "", "", "", "", "", "",
+                                                          "", "", "", "", "..................PPP"})));
   Load();
   EXPECT_EQ(BallCol, 21);
   EXPECT_EQ(BallRow, 17);
@@ -191,7 +191,7 @@ TEST_F(HoleDisplayTest, WithoutAUsablePadTheBallStartsOnTheFirstGrassCell) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string text = HoleFileText("NoPad:1:1:3", c.rows);
+    std::string text = HoleFileText("NoPad:1:1:3", PictureCells(c.rows));
     if (c.rows.empty()) text = "NoPad:1:1:3\r\n";
     door_.WriteFile("course1.001", text);
     PlaceBall({0, 0});
@@ -217,7 +217,7 @@ TEST_F(HoleDisplayTest, TunnelExitIsTheLastT2NotRightOfAnother) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TunnelExit = CellPosition{20, 19};  // left by an earlier hole
-    door_.WriteFile("course1.001", HoleFileText("T:1:1:3", c.rows));
+    door_.WriteFile("course1.001", HoleFileText("T:1:1:3", PictureCells(c.rows)));
     Load();
     EXPECT_EQ(HasTunnelExit(), c.found);
     if (c.found) {
@@ -225,17 +225,17 @@ TEST_F(HoleDisplayTest, TunnelExitIsTheLastT2NotRightOfAnother) {
     }
   }
   // Two "T1" side by side both show the tunnel symbol.
-  door_.WriteFile("course1.001", HoleFileText("T:1:1:3", {"..11"}));
+  door_.WriteFile("course1.001", HoleFileText("T:1:1:3", PictureCells({"..11"})));
   Load();
   EXPECT_EQ(LocalScreen().At(4, 2).glyph, 0x15);
   EXPECT_EQ(LocalScreen().At(5, 2).glyph, 0x15);
 }
 
 TEST_F(HoleDisplayTest, HeaderCourseNumberNamesTheNextHoleFile) {
-  door_.WriteFile("course4.001", HoleFileText("Moved:5:1:4", {}));
-  door_.WriteFile("course5.002", HoleFileText("Five:5:2:3", {}));
-  door_.WriteFile("course01.003", HoleFileText("Zero:01:3:2", {}));
-  door_.WriteFile("course01.004", HoleFileText("Junk:x1:4:2", {}));
+  door_.WriteFile("course4.001", HoleFileText("Moved:5:1:4"));
+  door_.WriteFile("course5.002", HoleFileText("Five:5:2:3"));
+  door_.WriteFile("course01.003", HoleFileText("Zero:01:3:2"));
+  door_.WriteFile("course01.004", HoleFileText("Junk:x1:4:2"));
   CourseNumber = "4";
   Load(CourseNumber, "1");
   EXPECT_EQ(CourseNumber, "5");

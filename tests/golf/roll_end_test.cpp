@@ -4,7 +4,7 @@
 
 #include "golf/ball_motion.h"
 #include "golf/round_figures.h"
-#include "tests/golf/fixture_hole.h"
+#include "tests/harness/fixture_hole.h"
 
 namespace {
 

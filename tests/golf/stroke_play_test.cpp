@@ -5,7 +5,7 @@
 #include "golf/round_figures.h"
 
 #include "serial/uart_driver.h"
-#include "tests/golf/fixture_hole.h"
+#include "tests/harness/fixture_hole.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "tests/golf/fixture_hole.h"
+#include "tests/harness/fixture_hole.h"
 
 namespace {
 

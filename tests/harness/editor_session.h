@@ -12,6 +12,8 @@
 #include "tests/harness/program_session.h"
 
 inline const std::string kEsc("\x1b");
+// The question after a hole is saved or left, on row 22 from column 2.
+inline const std::string kContinueLine = " (C)reate/Modify another Hole or (E)xit [C/E]  ";
 
 class EditorSession : public ProgramSession {
  public:

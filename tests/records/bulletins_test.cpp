@@ -11,20 +11,12 @@
 
 #include "screen/ansi_screen.h"
 #include "runtime/node_config.h"
+#include "tests/harness/file_text.h"
 #include "tests/harness/game_directory.h"
 
 namespace {
 
 const std::string kEsc = "\x1b[";
-
-std::string Crlf(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  for (std::string_view line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
-}
 
 std::string BannerBytes() {
   std::string bytes;

@@ -22,19 +22,10 @@
 #include "platform/linux/linux_platform.h"
 #include "platform/program_state.h"
 #include "runtime/drop_file.h"
+#include "tests/harness/file_text.h"
 #include "tests/harness/game_directory.h"
 
 namespace {
-
-// Lines joined as the game writes them, each ended by CR LF.
-std::string Crlf(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  for (std::string_view line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
-}
 
 // A temporary game directory as the current directory, with course 1's hole 1 named
 // "Pine Valley" and Ann Smith as the caller.

@@ -7,8 +7,9 @@
 
 #include "golf/ball_motion.h"
 #include "runtime/last_key.h"
+#include "runtime/speed_file.h"
 #include "tests/harness/door_session.h"
-#include "tests/session/fixture_course.h"
+#include "tests/harness/fixture_course.h"
 
 namespace {
 

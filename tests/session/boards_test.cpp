@@ -10,8 +10,8 @@
 #include "platform/version.h"
 #include "door/boards.h"
 #include "runtime/clock.h"
-#include "tests/golf/fixture_hole.h"
 #include "tests/harness/door_session.h"
+#include "tests/harness/file_text.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void WriteCourse(DoorSession& door, int number, const std::string& name,
     if (hole == missingHole) continue;
     const std::string digit = std::to_string(hole);
     door.WriteFile("course" + course + ".00" + digit,
-                   HoleFileText(name + ":" + course + ":" + digit + ":" + pars[hole - 1], {}));
+                   HoleFileText(name + ":" + course + ":" + digit + ":" + pars[hole - 1]));
   }
 }
 

@@ -9,7 +9,7 @@
 #include "runtime/terminal_output.h"
 #include "serial/uart_driver.h"
 #include "tests/harness/door_session.h"
-#include "tests/session/fixture_course.h"
+#include "tests/harness/fixture_course.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/harness/door_session.h"
-#include "tests/session/fixture_course.h"
+#include "tests/harness/fixture_course.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "runtime/drop_file.h"
 #include "runtime/key_wait.h"
 #include "tests/harness/door_session.h"
-#include "tests/session/fixture_course.h"
+#include "tests/harness/fixture_course.h"
 
 namespace {
 

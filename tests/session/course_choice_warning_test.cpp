@@ -11,8 +11,6 @@
 
 namespace {
 
-const std::string kContinueLine = " (C)reate/Modify another Hole or (E)xit [C/E]  ";
-
 struct Hold {
   std::string text;  // row 22, columns 3-49
   int fg = -1, bg = -1;

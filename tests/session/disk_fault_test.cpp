@@ -11,7 +11,7 @@
 
 #include "platform/text_file.h"
 #include "tests/harness/door_session.h"
-#include "tests/session/fixture_course.h"
+#include "tests/harness/fixture_course.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "tests/harness/door_session.h"
+#include "tests/harness/fixture_course.h"
 #include "tests/harness/setup_session.h"
-#include "tests/session/fixture_course.h"
 
 namespace {
 

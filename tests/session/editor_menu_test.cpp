@@ -10,6 +10,7 @@
 #include "editor/hole_drawing.h"
 #include "platform/version.h"
 #include "tests/harness/editor_session.h"
+#include "tests/harness/file_text.h"
 
 namespace {
 
@@ -17,21 +18,10 @@ constexpr uint8_t kDarkGrey = 8, kLightBlue = 9;
 
 const std::string kMenuLine = "Load (E)xisting/(N)ew Course or e(X)it [E/N/X]";
 const std::string kDrawLine = "  Press [Esc] when Done - [Fkeys] for obstacles";
-const std::string kContinueLine = " (C)reate/Modify another Hole or (E)xit [C/E]  ";
-
-// A hole file of 18 lines of the same code.
-std::string HoleText(const std::string& header, const std::string& code = "GR") {
-  std::string text = header + "\r\n";
-  for (int row = 0; row < 18; ++row) {
-    for (int col = 0; col < 48; ++col) text += code;
-    text += "\r\n";
-  }
-  return text;
-}
 
 void WriteCourse(EditorSession& editor, int number, const std::string& name) {
   const std::string n = std::to_string(number);
-  editor.WriteFile("course" + n + ".001", HoleText(name + ":" + n + ":1:3"));
+  editor.WriteFile("course" + n + ".001", HoleFileText(name + ":" + n + ":1:3"));
 }
 
 // The message held on row 22 during each pause, with the pause's length.
@@ -369,7 +359,7 @@ TEST(EditorCourseMenu, MissingHoleFileIsReported) {
     EditorSession editor;
     editor.LocalNode();
     WriteCourse(editor, 1, "Lakeside");
-    editor.WriteFile("course01.001", HoleText("Old:01:1:3"));
+    editor.WriteFile("course01.001", HoleFileText("Old:01:1:3"));
     std::vector<Held> holds;
     RecordHolds(editor, holds);
     editor.Keys("E").Keys(answer);
@@ -382,7 +372,7 @@ TEST(EditorCourseMenu, MissingHoleFileIsReported) {
 TEST(EditorCourseMenu, ExistingHoleShowsItsCourseInTheTitleBox) {
   EditorSession editor;
   editor.LocalNode();
-  editor.WriteFile("course2.003", HoleText("lakeside:2:3:4"));
+  editor.WriteFile("course2.003", HoleFileText("lakeside:2:3:4"));
   editor.Keys("e").Keys("2\r").Keys("3\r");
   editor.AtWait([&] {
     const AnsiScreen& screen = editor.Screen();

@@ -11,7 +11,7 @@
 #include "editor/edited_hole.h"
 #include "editor/hole_drawing.h"
 #include "platform/platform.h"
-#include "tests/golf/fixture_hole.h"
+#include "tests/harness/file_text.h"
 #include "tests/harness/program_session.h"
 
 namespace {
@@ -263,7 +263,7 @@ const char* const kStoredHole[] = {
 };
 
 std::string StoredHoleFile(const std::string& header) {
-  return HoleFileText(header, {kStoredHole[0], kStoredHole[1], kStoredHole[2]});
+  return HoleFileText(header, PictureCells({kStoredHole[0], kStoredHole[1], kStoredHole[2]}));
 }
 
 TEST_F(HoleDrawing, AStoredHoleShowsAsTheGameShowsIt) {

@@ -13,23 +13,14 @@
 #include "editor/editor_screen.h"
 #include "platform/text_file.h"
 #include "tests/harness/editor_session.h"
+#include "tests/harness/file_text.h"
 #include "tests/harness/game_directory.h"
 #include "tests/harness/nonregular_files.h"
 
 namespace {
 
-const std::string kContinueLine = " (C)reate/Modify another Hole or (E)xit [C/E]  ";
 const std::string kNameMessage = "Invalid Course Name! Try again (20 chars Max)!";
 const std::string kHoleMessage = "    Invalid Hole Number! Must be 1 to 9!    ";
-
-// The file of a hole drawn as all grass.
-std::string GrassHole(const std::string& header) {
-  std::string row;
-  for (int col = 0; col < 48; ++col) row += "GR";
-  std::string text = header + "\r\n";
-  for (int line = 0; line < 18; ++line) text += row + "\r\n";
-  return text;
-}
 
 // A new hole of course `course`, drawn as all grass and ended with Esc, then offered for saving.
 EditorSession& NewHole(EditorSession& editor, const std::string& course) {
@@ -101,7 +92,7 @@ TEST(HoleSaving, WritesTheHoleFileAndTheNewCoursesRecordFile) {
   editor.Keys("Y");
   editor.AtWait([&] {
     EXPECT_EQ(editor.MessageLine(2, kContinueLine.size()), kContinueLine);
-    EXPECT_EQ(editor.ReadFile("course2.004"), GrassHole("Lakeside:2:4:3"));
+    EXPECT_EQ(editor.ReadFile("course2.004"), HoleFileText("Lakeside:2:4:3"));
     EXPECT_EQ(editor.ReadFile("Course2.dat"), "Lakeside\r\n");
   });
   editor.Keys("E");
@@ -170,7 +161,7 @@ class HoleSavingRefusal : public testing::TestWithParam<RefusalCase> {};
 // good answers come.
 TEST_P(HoleSavingRefusal, MessageThenTheQuestionsAgain) {
   EditorSession editor;
-  editor.WriteFile("course1.001", GrassHole("Meadow:1:1:3"));  // course 2 follows without a gap
+  editor.WriteFile("course1.001", HoleFileText("Meadow:1:1:3"));  // course 2 follows without a gap
   std::vector<std::string> holds;
   RecordHolds(editor, holds);
   NewHole(editor, "2").Keys("Y");
@@ -232,7 +223,7 @@ TEST(HoleSaving, ExistingHoleIsOverwrittenOnlyAfterYes) {
   Answer(editor, "New", "4", "3");
   editor.Keys("Y").Keys("Y").Keys("E");
   editor.Run();
-  EXPECT_EQ(editor.ReadFile("course2.004"), GrassHole("New:2:4:3"));
+  EXPECT_EQ(editor.ReadFile("course2.004"), HoleFileText("New:2:4:3"));
 }
 
 // The file on disk in another letter case is the same hole: it is replaced where it is.
@@ -246,7 +237,7 @@ TEST(HoleSaving, HoleFileInOtherLetterCaseIsReplacedNotDuplicated) {
   editor.Keys("Y").Keys("E");
   editor.Run();
   EXPECT_EQ(FindFiles(editor.Directory(), "course2.004"), std::vector<std::string>{"COURSE2.004"});
-  EXPECT_EQ(editor.ReadFile("COURSE2.004"), GrassHole("New:2:4:3"));
+  EXPECT_EQ(editor.ReadFile("COURSE2.004"), HoleFileText("New:2:4:3"));
 }
 
 // A record file already there, in any letter case, keeps its games.
@@ -328,7 +319,7 @@ TEST(HoleSaving, ALinkOntoADeviceOrAFifoIsNeverReplaced) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EditorSession editor;
-    editor.WriteFile("course1.001", GrassHole("Meadow:1:1:3"));  // course 2 follows without a gap
+    editor.WriteFile("course1.001", HoleFileText("Meadow:1:1:3"));  // course 2 follows without a gap
     const NodeIdentity before = LinkOntoNewNode(editor.Directory(), c.linked, c.make);
     if (before.type == 0) continue;  // mknod needs root
     std::vector<Held> holds;
@@ -351,7 +342,7 @@ TEST(HoleSaving, ALinkOntoADeviceOrAFifoIsNeverReplaced) {
     EXPECT_EQ(IdentityOf(editor.Directory() + "/node"), before);
     EXPECT_TRUE(std::filesystem::is_symlink(editor.Directory() + "/" + c.linked));
     if (std::string(c.linked) != "course2.004") {
-      EXPECT_EQ(editor.ReadFile("course2.004"), GrassHole("Lakeside:2:4:3"));
+      EXPECT_EQ(editor.ReadFile("course2.004"), HoleFileText("Lakeside:2:4:3"));
     }
     EXPECT_EQ(FindFiles(editor.Directory(), ".*"), std::vector<std::string>{});
   }
@@ -369,7 +360,7 @@ TEST(HoleSaving, LoadedHeaderNamesTheCourseSavedTo) {
     SCOPED_TRACE(c.headerNumber);
     EditorSession editor;
     editor.LocalNode();
-    editor.WriteFile("course4.001", GrassHole(std::string("Lakeside:") + c.headerNumber + ":1:3"));
+    editor.WriteFile("course4.001", HoleFileText(std::string("Lakeside:") + c.headerNumber + ":1:3"));
     editor.Keys("E").Keys("4\r").Keys("1\r").Keys(kEsc).Keys("Y");
     Answer(editor, "Lakeside", "1", "3");
     editor.Keys("Y");
@@ -377,7 +368,7 @@ TEST(HoleSaving, LoadedHeaderNamesTheCourseSavedTo) {
     editor.Keys("E");
     EXPECT_TRUE(editor.Run().ended);
     const std::string number = std::string(c.savedAs).substr(6, 1);
-    EXPECT_EQ(editor.ReadFile(c.savedAs), GrassHole("Lakeside:" + number + ":1:3"));
+    EXPECT_EQ(editor.ReadFile(c.savedAs), HoleFileText("Lakeside:" + number + ":1:3"));
     EXPECT_EQ(FilesNamed(editor, "course*.001"), number == "5" ? 2 : 1);
   }
 }
@@ -471,7 +462,7 @@ TEST(HoleSaving, ASaveRemovesItsHolesLeftoversOlderThanAMinute) {
   Answer(editor, "Lakeside", "4", "3");
   editor.Keys("Y").Keys("E");
   EXPECT_TRUE(editor.Run().ended);
-  EXPECT_EQ(editor.ReadFile("course2.004"), GrassHole("Lakeside:2:4:3"));
+  EXPECT_EQ(editor.ReadFile("course2.004"), HoleFileText("Lakeside:2:4:3"));
   for (const auto& file : files) EXPECT_NE(editor.HasFile(file.name), file.removed) << file.name;
 }
 
@@ -533,8 +524,8 @@ TEST(HoleSaving, RecordFileTheDiskRefusesIsReportedAfterTheHole) {
   EditorSession editor;
   std::vector<Held> holds;
   RecordColouredHolds(editor, holds);
-  editor.WriteFile("course1.001", GrassHole("Meadow:1:1:3"));  // course 2 follows without a gap
-  const std::string hole = GrassHole("Lakeside:2:4:3");
+  editor.WriteFile("course1.001", HoleFileText("Meadow:1:1:3"));  // course 2 follows without a gap
+  const std::string hole = HoleFileText("Lakeside:2:4:3");
   SetDiskFault({ENOSPC, editor.Directory(), hole.size()});
   NewHole(editor, "2").Keys("Y");
   Answer(editor, "Lakeside", "4", "3");

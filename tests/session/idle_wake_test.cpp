@@ -6,7 +6,7 @@
 
 #include "tests/harness/door_session.h"
 #include "tests/harness/editor_session.h"
-#include "tests/session/fixture_course.h"
+#include "tests/harness/fixture_course.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "runtime/clock.h"
 #include "runtime/terminal_output.h"
 #include "tests/harness/door_session.h"
-#include "tests/session/fixture_course.h"
+#include "tests/harness/fixture_course.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/golf/fixture_hole.h"
 #include "tests/harness/door_session.h"
 #include "tests/harness/editor_session.h"
+#include "tests/harness/file_text.h"
+#include "tests/harness/fixture_course.h"
 #include "tests/harness/nonregular_files.h"
-#include "tests/session/fixture_course.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ Outcome DoorRun(const std::string& file, bool fifo) {
 Outcome EditorRun(const std::string& file, bool fifo) {
   EditorSession editor;
   editor.LocalNode();
-  editor.WriteFile("course1.001", HoleFileText("Fixture Links:1:1:3", {}));
+  editor.WriteFile("course1.001", HoleFileText("Fixture Links:1:1:3"));
   return RunOnce(editor, file, fifo);
 }
 

@@ -7,30 +7,15 @@
 #include <vector>
 
 #include "tests/harness/door_session.h"
+#include "tests/harness/file_text.h"
 
 namespace {
 
-// A hole file: the header, then 18 rows of GR with the given cells set. Rows and columns are
-// screen coordinates, as in the game.
-struct Cell {
-  int col, row;
-  const char* code;
-};
-
-std::string HoleFile(int hole, const std::vector<Cell>& cells, const std::string& par = "3") {
-  std::vector<std::string> rows(20, std::string(96, ' '));
-  for (int row = 2; row <= 19; ++row)
-    for (int col = 2; col <= 49; ++col) rows[row].replace(2 * (col - 2), 2, "GR");
-  for (const Cell& cell : cells) rows[cell.row].replace(2 * (cell.col - 2), 2, cell.code);
-  std::string file = "Fixture Links:1:" + std::to_string(hole) + ":" + par + "\r\n";
-  for (int row = 2; row <= 19; ++row) file += rows[row] + "\r\n";
-  return file;
-}
-
+// The fixture course's holes are par 3, open fairway with a few cells set (screen coordinates).
 // The pad at columns 10-12 of row 10, so the ball starts at (11, 10).
-const std::vector<Cell> kPad = {{10, 10, "SP"}, {11, 10, "SP"}, {12, 10, "SP"}};
+const std::vector<HoleCell> kPad = {{10, 10, "SP"}, {11, 10, "SP"}, {12, 10, "SP"}};
 
-std::vector<Cell> With(std::vector<Cell> cells) {
+std::vector<HoleCell> With(std::vector<HoleCell> cells) {
   cells.insert(cells.end(), kPad.begin(), kPad.end());
   return cells;
 }
@@ -42,12 +27,13 @@ class Round : public ::testing::Test {
   void SetUp() override {
     door.LocalCaller("Ann", "Smith");
     door.SetClock(20, 0);
-    const std::vector<Cell> cupTwoNorth = With({{11, 8, "HO"}});
+    const std::vector<HoleCell> cupTwoNorth = With({{11, 8, "HO"}});
     for (int hole = 1; hole <= 9; ++hole) {
-      std::vector<Cell> cells = cupTwoNorth;
+      std::vector<HoleCell> cells = cupTwoNorth;
       // Hole 2: water two rows north, the cup east of where the ball comes back out.
       if (hole == 2) cells = With({{11, 8, "WT"}, {13, 9, "HO"}});
-      door.WriteFile("course1.00" + std::to_string(hole), HoleFile(hole, cells));
+      door.WriteFile("course1.00" + std::to_string(hole),
+                     HoleFileText("Fixture Links:1:" + std::to_string(hole) + ":3", cells));
     }
   }
   DoorSession door;
@@ -152,7 +138,7 @@ TEST_F(Round, ScoreCardWhileAimingThenTheHoleComesBack) {
 }
 
 TEST_F(Round, MissingHoleEndsTheGame) {
-  door.WriteFile("course1.002", HoleFile(2, With({{11, 8, "HO"}})));
+  door.WriteFile("course1.002", HoleFileText("Fixture Links:1:2:3", With({{11, 8, "HO"}})));
   std::filesystem::remove(door.Directory() + "/course1.004");
   door.Keys("P").Keys("1");
   for (int hole = 1; hole <= 3; ++hole) door.Keys("8" + kShortPutt);

@@ -6,7 +6,7 @@
 
 #include "runtime/time_text.h"
 #include "tests/harness/door_session.h"
-#include "tests/session/fixture_course.h"
+#include "tests/harness/fixture_course.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/platform/split_feed.h"
+#include "tests/line/split_feed.h"
 
 namespace {
 

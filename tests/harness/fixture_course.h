@@ -1,12 +1,12 @@
 #pragma once
 // Course 1, "Fixture Links", for whole door runs: holes of par 3 on open fairway with a few
-// cells marked, in the picture characters of fixture_hole.h. The ball starts one column left of
+// cells marked, in the picture characters of file_text.h. The ball starts one column left of
 // the last "P" (the pad's right end); without a pad, on the first fairway cell.
 #include <string>
 #include <vector>
 
-#include "tests/golf/fixture_hole.h"
 #include "tests/harness/door_session.h"
+#include "tests/harness/file_text.h"
 
 // One marked cell, in screen coordinates.
 struct Mark {
@@ -15,11 +15,10 @@ struct Mark {
 };
 
 inline void WriteFixtureHole(DoorSession& door, int hole, const std::vector<Mark>& marks) {
-  std::vector<std::string> rows(kHoleRows, std::string(kHoleColumns, '.'));
-  for (const Mark& mark : marks) rows[mark.row - 2][mark.col - 2] = mark.cell;
+  std::vector<HoleCell> cells;
+  for (const Mark& mark : marks) cells.push_back({mark.col, mark.row, FixtureCode(mark.cell)});
   door.WriteFile("course1.00" + std::to_string(hole),
-                 HoleFileText("Fixture Links:1:" + std::to_string(hole) + ":3",
-                              std::vector<std::string_view>(rows.begin(), rows.end())));
+                 HoleFileText("Fixture Links:1:" + std::to_string(hole) + ":3", cells));
 }
 
 // All nine holes alike.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/split_feed.h"
+#include "tests/line/split_feed.h"
 
 namespace {
 

@@ -16,33 +16,29 @@
 #include "golf/course_search.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
-#include "tests/golf/fixture_hole.h"
 #include "tests/harness/door_session.h"
+#include "tests/harness/fixture_hole.h"
 
 namespace {
 
 using Picture = std::vector<std::string>;
 
-// Every cell right of a picture row repeats the row's last character, every row below the
-// picture the last row's, so a hole framed in water or walls stays closed. The picture's first
-// character is cell (2, 2).
-std::string PictureHoleFile(const std::string& header, const Picture& picture) {
-  std::string text = header + "\r\n";
-  for (int r = 0; r < kHoleRows; ++r) {
-    std::string row = r < static_cast<int>(picture.size()) ? picture[r] : "";
-    row.resize(kHoleColumns, r < static_cast<int>(picture.size()) ? picture[r].back()
-                                                                   : picture.back().back());
-    for (const char c : row) text += FixtureCode(c);
-    text += "\r\n";
-  }
-  return text;
-}
-
-// The cell of `picture` at screen position `cell`, with the padding PictureHoleFile gives.
+// The cell of `picture` at screen position `cell`, the picture's first character being cell
+// (2, 2). Every cell right of a picture row repeats the row's last character, every row below
+// the picture the last row's, so a hole framed in water or walls stays closed.
 char PictureCell(const Picture& picture, CellPosition cell) {
   const std::size_t r = cell.row - kFirstHoleRow, c = cell.col - kFirstHoleCol;
   if (r >= picture.size()) return picture.back().back();
   return c < picture[r].size() ? picture[r][c] : picture[r].back();
+}
+
+// The hole file of `picture` with that padding.
+std::string PictureHoleFile(const std::string& header, const Picture& picture) {
+  std::vector<HoleCell> cells;
+  for (int row = kFirstHoleRow; row <= kLastHoleRow; ++row)
+    for (int col = kFirstHoleCol; col <= kLastHoleCol; ++col)
+      cells.push_back({col, row, FixtureCode(PictureCell(picture, CellPosition{col, row}))});
+  return HoleFileText(header, cells);
 }
 
 // The pad's middle, where the ball starts, is (5, 3); the cup is a stroke east of it.

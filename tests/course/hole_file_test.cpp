@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/program_state.h"
-#include "tests/golf/fixture_hole.h"
+#include "tests/harness/file_text.h"
+#include "tests/harness/game_directory.h"
 
 namespace {
 
@@ -107,10 +108,15 @@ TEST(HoleMap, GridLinesAreCutIntoTwoCharacterCodes) {
   ResetProgramState();
 }
 
-class HoleFileTest : public GolfTest {};
+// Hole files in a game directory of the test's own, the current one while it runs.
+class HoleFileTest : public ::testing::Test {
+ protected:
+  void TearDown() override { ResetProgramState(); }
+  GameDirectory game_{"tevoran-hole-file", GameDirectory::kMakeCurrent};
+};
 
 TEST_F(HoleFileTest, ReadsHeaderAndGridFoundInAnyLetterCase) {
-  door_.WriteFile("COURSE3.007", HoleFileText("Dunes:3:7:5", {"#~:", "", "PPP"}));
+  game_.Write("COURSE3.007", HoleFileText("Dunes:3:7:5", PictureCells({"#~:", "", "PPP"})));
   HoleHeader header;
   ASSERT_TRUE(ReadHoleFile("3", "7", header));
   EXPECT_EQ(header.CourseName, "Dunes");
@@ -130,8 +136,8 @@ TEST_F(HoleFileTest, ReadsHeaderAndGridFoundInAnyLetterCase) {
 
 TEST_F(HoleFileTest, DamagedFilesReadAsFarAsTheyGo) {
   // Three grid lines only, LF line ends, one of them overlong: the rest of the grid is empty.
-  door_.WriteFile("course2.001",
-                  "Short:2:1:3\n" + GridLine("..#") + "\n" + std::string(400, 'W') + "\n" + "GR");
+  game_.Write("course2.001",
+              "Short:2:1:3\n" + GridLine("..#") + "\n" + std::string(400, 'W') + "\n" + "GR");
   HoleHeader header;
   ASSERT_TRUE(ReadHoleFile("2", "1", header));
   EXPECT_EQ(CellCode(4, 2), "WL");
@@ -142,7 +148,7 @@ TEST_F(HoleFileTest, DamagedFilesReadAsFarAsTheyGo) {
   EXPECT_EQ(CellCode(49, 19), "");
 
   // An empty file: header fields empty, grid empty.
-  door_.WriteFile("course2.002", "");
+  game_.Write("course2.002", "");
   ASSERT_TRUE(ReadHoleFile("2", "2", header));
   EXPECT_EQ(header.CourseName, "");
   EXPECT_EQ(CellCode(2, 2), "");
@@ -150,8 +156,8 @@ TEST_F(HoleFileTest, DamagedFilesReadAsFarAsTheyGo) {
 
 TEST_F(HoleFileTest, CtrlZEndsTheFile) {
   // The grid stops at the Ctrl-Z on row 3; rows after it read as missing lines.
-  door_.WriteFile("course2.001", "Ends:2:1:4\r\n" + GridLine("#") + "\r\n" + GridLine("~").substr(0, 6) +
-                                     "\x1a\r\n" + GridLine("#") + "\r\n");
+  game_.Write("course2.001", "Ends:2:1:4\r\n" + GridLine("#") + "\r\n" +
+                                 GridLine("~").substr(0, 6) + "\x1a\r\n" + GridLine("#") + "\r\n");
   HoleHeader header;
   ASSERT_TRUE(ReadHoleFile("2", "1", header));
   EXPECT_EQ(CellCode(2, 2), "WL");
@@ -159,7 +165,7 @@ TEST_F(HoleFileTest, CtrlZEndsTheFile) {
   EXPECT_EQ(CellCode(5, 3), "");
   EXPECT_EQ(CellCode(2, 4), "");
 
-  door_.WriteFile("course2.002", "Ends:2:2:4\x1a\r\n" + GridLine("#") + "\r\n");
+  game_.Write("course2.002", "Ends:2:2:4\x1a\r\n" + GridLine("#") + "\r\n");
   ASSERT_TRUE(ReadHoleHeader("2", "2", header));
   EXPECT_EQ(header.ParText, "4");
   ASSERT_TRUE(ReadHoleFile("2", "2", header));

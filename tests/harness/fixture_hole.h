@@ -1,13 +1,7 @@
 #pragma once
 // Holes drawn as ASCII pictures, and a reader of the console stream that notes where the ball
-// was drawn, for the tests of the hole display, the end-of-run rules and the rolling ball.
-//
-// Picture characters:
-//   .  "GR"   o  "GR" with the ball on it   #  "WL"   ~  "WT"   :  "SA"   O  "HO"   P  "SP"
-//   <  "DL"   >  "DR"   ^  "DT"   v  "DB"   1  "T1"   2  "T2"
-//   split cells, upper-case letter = that terrain in the upper half, lower-case = in the lower:
-//   L  "Lg"   l  "Gl"   W  "Wg"   w  "Gw"   S  "Sg"   s  "Gs"   Y  "Sw"   y  "Ws"
-//   space  the empty code (a missing cell)   ?  "ZZ", a code without a look
+// was drawn, for the tests of the hole display, the end-of-run rules and the rolling ball. The
+// picture characters are file_text.h's.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -22,33 +16,7 @@
 #include "runtime/drop_file.h"
 #include "runtime/speed_file.h"
 #include "tests/harness/door_session.h"
-
-inline std::string_view FixtureCode(char c) {
-  switch (c) {
-    case '.': case 'o': return "GR";
-    case '#': return "WL";
-    case '~': return "WT";
-    case ':': return "SA";
-    case 'O': return "HO";
-    case 'P': return "SP";
-    case '<': return "DL";
-    case '>': return "DR";
-    case '^': return "DT";
-    case 'v': return "DB";
-    case '1': return "T1";
-    case '2': return "T2";
-    case 'L': return "Lg";
-    case 'l': return "Gl";
-    case 'W': return "Wg";
-    case 'w': return "Gw";
-    case 'S': return "Sg";
-    case 's': return "Gs";
-    case 'Y': return "Sw";
-    case 'y': return "Ws";
-    case '?': return "ZZ";
-    default: return "";
-  }
-}
+#include "tests/harness/file_text.h"
 
 // Paints the picture onto HoleMap with its first character at (left, top); every other cell of
 // the map holds `fill`. Returns the cell marked "o" ({0, 0} without one).
@@ -66,23 +34,6 @@ inline CellPosition PaintHole(std::initializer_list<std::string_view> picture, i
     ++row;
   }
   return ball;
-}
-
-// The grid line of a hole file for one picture row of up to 48 characters (the rest "GR").
-inline std::string GridLine(std::string_view pictureRow) {
-  std::string line;
-  for (int i = 0; i < kHoleColumns; ++i)
-    line += i < static_cast<int>(pictureRow.size()) ? FixtureCode(pictureRow[i]) : "GR";
-  return line;
-}
-
-// A whole hole file: the header, then 18 grid lines from the picture rows (rows not given are
-// all "GR"), each ended by CR LF.
-inline std::string HoleFileText(std::string_view header, std::vector<std::string_view> rows) {
-  std::string text = std::string(header) + "\r\n";
-  for (int r = 0; r < kHoleRows; ++r)
-    text += GridLine(r < static_cast<int>(rows.size()) ? rows[r] : "") + "\r\n";
-  return text;
 }
 
 // Follows cursor positions and glyphs of the console stream and keeps every cell of the hole a
