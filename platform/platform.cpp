@@ -11,7 +11,17 @@ namespace {
 // the program's, so ResetProgramState leaves it as it is.
 Platform* active = nullptr;
 
+// The pauses of an animation (a roll's steps, the strength bar, a demonstration, a message's
+// hold) follow one schedule: each ends where the last one was planned to end plus its own
+// length, not where it happened to end, so a late wake-up or the drawing between two pauses is
+// taken out of the next pause instead of adding up over a roll.
+struct PauseSchedule {
+  bool running = false;  // a pause has ended and nothing has broken the schedule since
+  int64_t plannedEndMs = 0;
+};
+
 struct PlatformState {
+  PauseSchedule pauses;
   AnsiScreen localScreen;
   uint32_t keptRows = 0;  // bit r-1 for row r
   void (*redrawKeptRows)() = nullptr;
@@ -86,11 +96,31 @@ void ChooseLocalTerminal(bool utf8, int rowsNeeded) { active->ChooseLocalTermina
 bool LocalConsoleAvailable() { return active->LocalConsoleAvailable(); }
 bool LocalKeyPressed() { return active->LocalKeyPressed(); }
 uint8_t NextLocalKeyByte() { return active->NextLocalKeyByte(); }
-void Tone(int hz, int ms) { active->Tone(hz, ms); }
+void Tone(int hz, int ms) {
+  active->Tone(hz, ms);
+  // A tone lasts as long as it lasts: the pause after it is as long as asked.
+  platformState->pauses.running = false;
+}
 WallClock Now() { return active->Now(); }
 int64_t MonotonicMs() { return active->MonotonicMs(); }
-void Pause(int ms) { active->Pause(ms); }
-void WaitForInput(int ms) { active->WaitForInput(ms); }
+void Pause(int ms) {
+  PauseSchedule& schedule = platformState->pauses;
+  const int64_t now = active->MonotonicMs();
+  int64_t deadline = schedule.plannedEndMs + ms;
+  // The first pause of an animation, or one after a stall longer than the pause itself: a new
+  // schedule from now, rather than a burst of pauses skipped to catch up.
+  if (!schedule.running || now - deadline > ms) deadline = now + ms;
+  // Already past its deadline, the pause only lets pending output leave.
+  active->Pause(static_cast<int>(std::max<int64_t>(deadline - now, 0)));
+  // A pause the caller's hang-up cut short ends the schedule where it stopped.
+  schedule = {true, std::min(deadline, active->MonotonicMs())};
+}
+
+void WaitForInput(int ms) {
+  active->WaitForInput(ms);
+  // A key wait ends an animation: the caller's time is not the animation's.
+  platformState->pauses.running = false;
+}
 bool TerminationRequested() { return active != nullptr && active->TerminationRequested(); }
 void RestoreLocalTerminal() {
   if (active != nullptr) active->RestoreLocalTerminal();

@@ -117,7 +117,12 @@ uint8_t NextLocalKeyByte();
 void Tone(int hz, int ms);
 WallClock Now();
 int64_t MonotonicMs();
+// Pauses ms milliseconds on the schedule of the pauses before it: it ends ms after the last
+// one was planned to end (the time since, drawing or a late wake-up, is taken out of this one;
+// one already past that returns at once), or ms from now when it is the first since a key wait
+// or a tone, or when more than ms has passed since the last one's planned end.
 void Pause(int ms);
+// Also ends the pauses' schedule.
 void WaitForInput(int ms);
 // False too while no platform is installed (the file layer also runs without one).
 bool TerminationRequested();
