@@ -1,5 +1,6 @@
-// How much longer a roll takes on the real clock than the sum of its pauses: the cost of drawing
-// each step (console model, terminal painting) on top of the animation's own timing.
+// How much longer a roll takes on the real clock than its planned pauses (the same roll on a
+// clock that moves only when paused): drawing each step and waking late, on top of the
+// animation's own timing, which the pauses' schedule takes out of the next pause.
 //
 //   build/roll_timing --benchmark_out=roll.json     (run it in an 80x25 terminal, e.g. tmux,
 //                                                   so that the painting is part of the cost;
@@ -15,37 +16,21 @@
 #include "golf/ball_motion.h"
 #include "golf/round_figures.h"
 #include "platform/linux/linux_platform.h"
+#include "platform/unwatched/unwatched_platform.h"
 #include "runtime/drop_file.h"
 #include "runtime/speed_file.h"
 
 namespace {
 
-// The Linux platform with every pause added up.
-class PauseCounter : public Platform {
+// The same roll on a clock that moves only when paused: every pause as long as the roll asks,
+// which is the roll's planned time.
+class PauseRecorder : public UnwatchedPlatform {
  public:
-  explicit PauseCounter(LinuxPlatform& real) : real_(real) {}
-  void ShowLocalScreen() override { real_.ShowLocalScreen(); }
-  bool LocalKeyPressed() override { return real_.LocalKeyPressed(); }
-  uint8_t NextLocalKeyByte() override { return real_.NextLocalKeyByte(); }
-  void Tone(int hz, int ms) override { real_.Tone(hz, ms); }
-  WallClock Now() override { return real_.Now(); }
-  int64_t MonotonicMs() override { return real_.MonotonicMs(); }
   void Pause(int ms) override {
-    pausedMs += ms;
     pauses.push_back(ms);
-    real_.Pause(ms);
+    UnwatchedPlatform::Pause(ms);
   }
-  void WaitForInput(int ms) override { real_.WaitForInput(ms); }
-  UartHardware& SerialHardware() override { return real_.SerialHardware(); }
-  [[noreturn]] void Exit(int code) override {
-    real_.Exit(code);
-    std::abort();  // Exit never returns
-  }
-  int64_t pausedMs = 0;
   std::vector<int> pauses;
-
- private:
-  LinuxPlatform& real_;
 };
 
 double ProcessCpuMs() {
@@ -55,7 +40,14 @@ double ProcessCpuMs() {
 }
 
 LinuxPlatform linuxPlatform;
-PauseCounter counter(linuxPlatform);
+
+void StartRoll(const char* direction) {
+  BallCol = 25;
+  BallRow = 10;
+  RollDirection = direction;
+  BallEnergy = 192;
+  HoleDone = false;
+}
 
 // A ball struck east with the full bar along an open row between two walls: long runs, bounces.
 void RollAcrossTheHole(benchmark::State& state, const char* direction) {
@@ -66,38 +58,42 @@ void RollAcrossTheHole(benchmark::State& state, const char* direction) {
     SetCellCode(2, row, "WL");
     SetCellCode(49, row, "WL");
   }
-  double overshootMs = 0, pausedMs = 0, wallMs = 0, cpuMs = 0, bareMs = 0;
+  PauseRecorder planner;
+  InstallPlatform(&planner);
+  StartRoll(direction);
+  RollBall();
+  InstallPlatform(&linuxPlatform);
+  double planned = 0;
+  for (int ms : planner.pauses) planned += ms;
+
+  double overshootMs = 0, wallMs = 0, cpuMs = 0, bareMs = 0, runs = 0;
   for (auto _ : state) {
-    BallCol = 25;
-    BallRow = 10;
-    RollDirection = direction;
-    BallEnergy = 192;
-    HoleDone = false;
-    counter.pausedMs = 0;
-    counter.pauses.clear();
+    StartRoll(direction);
+    WaitForInput(0);  // as the key that struck the ball: a new schedule of pauses
     auto start = std::chrono::steady_clock::now();
     const double cpuStart = ProcessCpuMs();
     RollBall();
     cpuMs += ProcessCpuMs() - cpuStart;
     auto wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
     wallMs += wall.count();
-    overshootMs += wall.count() - static_cast<double>(counter.pausedMs);
-    pausedMs += static_cast<double>(counter.pausedMs);
-    // The floor: the same pauses one after the other with nothing drawn between them, which is
-    // what the kernel's sleeps alone cost on this machine.
+    overshootMs += wall.count() - planned;
+    runs += 1;
+    // The floor: the same pauses with nothing drawn between them, which is what the system's
+    // sleeps alone cost on this machine.
+    WaitForInput(0);
     auto bare = std::chrono::steady_clock::now();
-    for (int ms : counter.pauses) linuxPlatform.Pause(ms);
+    for (int ms : planner.pauses) Pause(ms);
     bareMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - bare).count();
   }
-  state.counters["paused_ms"] = benchmark::Counter(pausedMs, benchmark::Counter::kAvgIterations);
+  state.counters["paused_ms"] = planned;
   state.counters["overshoot_ms"] =
       benchmark::Counter(overshootMs, benchmark::Counter::kAvgIterations);
   // What of the overshoot the program itself spent (drawing, the screen model); the rest is the
-  // kernel waking the sleeps late.
+  // system waking the sleeps late.
   state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
-  // The figure that counts: wall time over the sum of the pauses (1.0 is the floor).
-  state.counters["ratio"] = pausedMs > 0 ? wallMs / pausedMs : 0;
-  state.counters["floor_ratio"] = pausedMs > 0 ? bareMs / pausedMs : 0;
+  // The figure that counts: wall time over the roll's planned pauses (1.0 is the floor).
+  state.counters["ratio"] = planned > 0 ? wallMs / (planned * runs) : 0;
+  state.counters["floor_ratio"] = planned > 0 ? bareMs / (planned * runs) : 0;
 }
 
 void EastWest(benchmark::State& state) { RollAcrossTheHole(state, "E"); }
@@ -116,7 +112,7 @@ BENCHMARK(Diagonal)->Apply(SpeedTable)->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char** argv) {
   linuxPlatform.Start();
-  InstallPlatform(&counter);
+  InstallPlatform(&linuxPlatform);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
