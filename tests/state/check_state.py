@@ -75,7 +75,8 @@ def writable_objects(objdump, path):
     for line in output.splitlines():
         match = MEMBER.match(line)
         if match:
-            member = match.group(1) or member
+            # GNU names an archive's member alone, LLVM as archive(member)
+            member = re.sub(r"^.*\((.*)\)$", r"\1", match.group(1) or member)
             continue
         match = SYMBOL.match(line)
         if not match:
@@ -83,7 +84,9 @@ def writable_objects(objdump, path):
         flags, section, name = match.groups()
         if flags[6] != "O" or not WRITABLE.match(section) or READ_ONLY_AFTER_START.match(section):
             continue
-        found.append((os.path.basename(member), re.sub(r"\[abi:[^\]]*\]", "", name)))
+        # clang may split a global struct into its members: lineWatch (.0), lineWatch (.2)
+        name = re.sub(r"\[abi:[^\]]*\]| \(\.\d+\)$", "", name)
+        found.append((os.path.basename(member), name))
     return found
 
 
@@ -159,10 +162,11 @@ def main():
                 states += 1
             elif kind is None:
                 faults.append(f"{library}: {name} ({member})")
-    for fault in sorted(set(faults)):
+    faults = sorted(set(faults))
+    for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(set(faults))} mutable globals outside a ProgramState "
+        print(f"{len(faults)} mutable globals outside a ProgramState "
               f"(platform/program_state.h); an exception belongs in tests/state/check_state.py "
               f"with its reason")
         return 1
