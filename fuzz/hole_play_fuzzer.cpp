@@ -4,12 +4,9 @@
 // roll ends in the cup or on a cell of the playing area, with at most the water's one-stroke
 // penalty. Runs in a directory of its own, on a platform with no screen and a clock that only
 // moves when paused.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -20,6 +17,7 @@
 #include "golf/stroke_play.h"
 #include "platform/unwatched/unwatched_platform.h"
 #include "platform/platform.h"
+#include "platform/program_state.h"
 #include "runtime/drop_file.h"
 #include "runtime/speed_file.h"
 
@@ -35,23 +33,13 @@ class QuietPlatform : public UnwatchedPlatform {
 };
 
 QuietPlatform platform;
-std::filesystem::path directory;
-
-void RemoveDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(directory, ignored);
-}
 
 constexpr int kEnergies[] = {4, 96, 192};  // one, 24 and all 48 cells of the strength bar
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char name[] = "/tmp/tevoran-hole-play-XXXXXX";
-  FUZZ_CHECK(::mkdtemp(name) != nullptr);
-  directory = name;
-  std::atexit(RemoveDirectory);
-  std::filesystem::current_path(directory);
+  WorkInFreshDirectory("tevoran-hole-play");
   InstallPlatform(&platform);
   CallerInfo.ConnectSpeed = "0 BA";  // at the console: nothing goes to a serial port
   BarDelay = 10;
