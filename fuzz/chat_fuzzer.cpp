@@ -175,11 +175,7 @@ struct ChatRun {
   int code = -1;
 };
 
-std::uintmax_t LogSize() {
-  std::error_code missing;
-  const std::uintmax_t size = std::filesystem::file_size("tevoran.log", missing);
-  return missing ? 0 : size;
-}
+constexpr const char* kLogFile = "tevoran.log";
 
 ChatRun RunChat(std::string_view bytes, std::size_t pieceSize, bool hangUp) {
   ResetProgramState();
@@ -202,7 +198,8 @@ ChatRun RunChat(std::string_view bytes, std::size_t pieceSize, bool hangUp) {
   const std::size_t chatStart = uart.Sent().size();
   const AnsiScreen before = LocalScreen();
   platform.Start(&uart);
-  const std::uintmax_t logBefore = LogSize();
+  std::error_code ignored;
+  std::filesystem::remove(kLogFile, ignored);
 
   ChatRun run;
   try {
@@ -213,7 +210,7 @@ ChatRun RunChat(std::string_view bytes, std::size_t pieceSize, bool hangUp) {
     run.code = end.code;
   }
   FUZZ_CHECK(run.ended == hangUp);
-  if (hangUp) FUZZ_CHECK(run.code == 0 && LogSize() > logBefore);
+  if (hangUp) FUZZ_CHECK(run.code == 0 && std::filesystem::exists(kLogFile));
   run.screen = LocalScreen();
   run.sent = uart.Sent();
   ClosePort();
