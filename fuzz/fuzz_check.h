@@ -2,9 +2,13 @@
 // What a fuzz target asserts beyond what the sanitizers catch: a broken promise of the reader
 // aborts with the condition and where it failed, which libFuzzer reports as a crash and saves
 // the input for.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <string_view>
 
 #define FUZZ_CHECK(condition)                                                            \
@@ -28,4 +32,19 @@ inline bool HasControlBytes(std::string_view text) {
     if (byte < 32 || byte == 127) return true;
   }
   return false;
+}
+
+// Makes a fresh directory "/tmp/<prefix>-XXXXXX" the current one, removed with what it holds
+// when the process ends: for a target whose code writes files of the game directory.
+inline void WorkInFreshDirectory(const std::string& prefix) {
+  static std::filesystem::path directory;
+  // Below the system's temporary directory (TMPDIR), as the tests make theirs.
+  std::string name = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  FUZZ_CHECK(::mkdtemp(name.data()) != nullptr);
+  directory = name;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+  });
+  std::filesystem::current_path(directory);
 }

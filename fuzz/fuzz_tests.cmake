@@ -3,13 +3,14 @@
 # corpus (tests Fuzz.<name>, label fuzz); any crash, sanitizer report or broken check fails it.
 # The long campaigns are scripts/fuzz.sh.
 set(TEVORAN_FUZZ_SECONDS 5 CACHE STRING "How long CTest runs each fuzz target, in seconds")
-find_program(TEVORAN_FUZZ_CXX NAMES clang++-14)
+include(${CMAKE_CURRENT_LIST_DIR}/find_fuzz_compiler.cmake)
 set(fuzz_build ${CMAKE_BINARY_DIR}/fuzz)
 
 if(NOT TEVORAN_FUZZ_CXX)
+  message(STATUS "The fuzz tests are skipped: ${TEVORAN_FUZZ_MISSING}")
   add_test(NAME Fuzz.Build COMMAND ${CMAKE_COMMAND} -E echo
-           "clang++-14 not found: scripts/setup.sh installs clang and libclang-rt-14-dev")
-  set_tests_properties(Fuzz.Build PROPERTIES LABELS fuzz SKIP_REGULAR_EXPRESSION "not found")
+           "skipped: ${TEVORAN_FUZZ_MISSING}")
+  set_tests_properties(Fuzz.Build PROPERTIES LABELS fuzz SKIP_REGULAR_EXPRESSION "skipped:")
   return()
 endif()
 

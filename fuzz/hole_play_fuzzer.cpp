@@ -4,12 +4,9 @@
 // roll ends in the cup or on a cell of the playing area, with at most the water's one-stroke
 // penalty. Runs in a directory of its own, on a platform with no screen and a clock that only
 // moves when paused.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -37,24 +34,13 @@ class QuietPlatform : public UnwatchedPlatform {
 };
 
 QuietPlatform platform;
-std::filesystem::path directory;
-
-void RemoveDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(directory, ignored);
-}
 
 constexpr int kEnergies[] = {4, 96, 192};  // one, 24 and all 48 cells of the strength bar
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Below the system's temporary directory (TMPDIR), as the tests make theirs.
-  std::string name = (std::filesystem::temp_directory_path() / "tevoran-hole-play-XXXXXX").string();
-  FUZZ_CHECK(::mkdtemp(name.data()) != nullptr);
-  directory = name;
-  std::atexit(RemoveDirectory);
-  std::filesystem::current_path(directory);
+  WorkInFreshDirectory("tevoran-hole-play");
   InstallPlatform(&platform);
   return 0;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_file.h"
+struct DiskFault;  // text_file.h
 
 // The directory part of a path ("." without one, "/" for the root) and its last component.
 std::string DirectoryOf(std::string_view path);

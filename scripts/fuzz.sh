@@ -10,7 +10,9 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds="${1:-600}"
 build="$PWD/build/fuzz"  # absolute: a target may change its directory
 
-cmake -DSOURCE="$PWD" -DBUILD="$build" -DCXX=clang++-14 -DGENERATOR=Ninja \
+# Any clang whose fuzzer runtime is installed (fuzz/find_fuzz_compiler.cmake says what is missing).
+compiler=$(cmake -P fuzz/find_fuzz_compiler.cmake)
+cmake -DSOURCE="$PWD" -DBUILD="$build" -DCXX="$compiler" -DGENERATOR=Ninja \
       -P fuzz/build_fuzzers.cmake >/dev/null
 
 # Every target of fuzz/targets.cmake, one a line there: name, layer, optional dictionary.

@@ -5,7 +5,7 @@
 # and their tests under qemu-user (scripts/cross-test.sh).
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 ctest --test-dir build --output-on-failure -j2 "$@"
-cmake -S . -B build/clang -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 \
+cmake -S . -B build/clang -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_COMPILE_WARNING_AS_ERROR="${TEVORAN_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
 cmake --build build/clang

@@ -9,7 +9,10 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # end-to-end test.
 source scripts/install-missing.sh
 install_missing cmake ninja-build g++ libgtest-dev libgmock-dev tmux python3 clang \
-                libclang-rt-14-dev faketime groff-base inetutils-telnetd
+                faketime groff-base inetutils-telnetd
+# The fuzzer, address and undefined-behaviour runtimes of the clang that package gave
+# (libclang-rt-14-dev on Debian 12), which fuzz/find_fuzz_compiler.cmake looks for.
+install_missing "libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev"
 
 # With TEVORAN_WARNINGS_AS_ERRORS=ON (as CI runs) a compiler warning fails the build.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

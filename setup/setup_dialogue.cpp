@@ -8,6 +8,7 @@
 #include "screen/ansi_screen.h"
 #include "platform/line_input.h"
 #include "platform/platform.h"
+#include "platform/program_state.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -29,9 +30,13 @@ struct Piece {
   int fg;
 };
 
-// The opening screen as drawn: where a long answer's echo ran on over the boxes or the
-// shading, its cells are put back from here.
-AnsiScreen openingScreen;
+struct SetupDialogueState {
+  // The opening screen as drawn: where a long answer's echo ran on over the boxes or the
+  // shading, its cells are put back from here.
+  AnsiScreen openingScreen;
+};
+ProgramState<SetupDialogueState> setupDialogueState;
+AnsiScreen& openingScreen = setupDialogueState->openingScreen;
 
 // True for the cells the questions write over anyway: the input line and the help area.
 bool InsideDialogue(int col, int row) {
