@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "screen/ansi_screen.h"
 #include "platform/line_input.h"
 #include "platform/platform.h"
 #include "platform/program_state.h"
 #include "runtime/last_key.h"
+#include "screen/ansi_screen.h"
 
 namespace {
 struct EditorKeysState {

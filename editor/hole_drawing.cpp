@@ -4,9 +4,9 @@
 #include "course/hole_file.h"
 #include "editor/edited_hole.h"
 #include "editor/editor_keys.h"
-#include "screen/ansi_screen.h"
 #include "platform/platform.h"
 #include "platform/program_state.h"
+#include "screen/ansi_screen.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "course/hole_file.h"
-#include "platform/program_state.h"
 #include "fuzz/fuzz_check.h"
+#include "platform/program_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   ResetProgramState();

@@ -16,9 +16,9 @@
 #include "golf/ball_state.h"
 #include "golf/hole_display.h"
 #include "golf/round_figures.h"
-#include "platform/unwatched/unwatched_platform.h"
 #include "platform/platform.h"
 #include "platform/program_state.h"
+#include "platform/unwatched/unwatched_platform.h"
 #include "runtime/drop_file.h"
 #include "runtime/speed_file.h"
 

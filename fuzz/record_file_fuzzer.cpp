@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "screen/cp437.h"
 #include "records/record_file.h"
 #include "runtime/drop_file.h"
+#include "screen/cp437.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

@@ -5,12 +5,12 @@
 #include "course/hole_file.h"
 #include "golf/hole_display.h"
 #include "golf/round_figures.h"
-#include "screen/ansi_screen.h"
 #include "platform/platform.h"
 #include "records/record_file.h"
 #include "runtime/clock.h"
 #include "runtime/drop_file.h"
 #include "runtime/terminal_output.h"
+#include "screen/ansi_screen.h"
 
 void SendMainFrame() {
   for (std::string_view part : MainFrame) SendText(part);

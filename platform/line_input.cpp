@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "screen/ansi_screen.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
+#include "screen/ansi_screen.h"
 
 namespace {
 

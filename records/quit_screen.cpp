@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "screen/ansi_screen.h"
 #include "platform/platform.h"
 #include "records/bulletins.h"
 #include "runtime/key_wait.h"
 #include "runtime/node_config.h"
 #include "runtime/terminal_output.h"
+#include "screen/ansi_screen.h"
 
 namespace {
 // The inner box of the farewell screen holds 36 columns around column 30.

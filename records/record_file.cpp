@@ -1,10 +1,10 @@
 #include "records/record_file.h"
 
 #include "course/hole_file.h"
-#include "screen/cp437.h"
 #include "platform/program_state.h"
 #include "platform/text_file.h"
 #include "runtime/drop_file.h"
+#include "screen/cp437.h"
 
 namespace {
 struct RecordFileState {

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <string>
 
-#include "screen/ansi_screen.h"
 #include "platform/platform.h"
 #include "platform/program_state.h"
 #include "runtime/carrier_log.h"
 #include "runtime/last_key.h"
 #include "runtime/line_watch.h"
 #include "runtime/terminal_output.h"
+#include "screen/ansi_screen.h"
 #include "serial/uart_driver.h"
 
 namespace {

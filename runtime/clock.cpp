@@ -3,7 +3,6 @@
 #include <chrono>
 #include <optional>
 
-#include "screen/ansi_screen.h"
 #include "platform/platform.h"
 #include "platform/program_state.h"
 #include "platform/version.h"
@@ -13,6 +12,7 @@
 #include "runtime/field_text.h"
 #include "runtime/terminal_output.h"
 #include "runtime/time_text.h"
+#include "screen/ansi_screen.h"
 #include "serial/uart_driver.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <optional>
 #include <span>
 
-#include "screen/cp437.h"
 #include "platform/program_state.h"
 #include "platform/text_file.h"
 #include "runtime/field_text.h"
+#include "screen/cp437.h"
 
 namespace {
 struct CallerState {

@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "line/uart_hardware.h"
 #include "platform/platform.h"
 #include "platform/program_state.h"
-#include "line/uart_hardware.h"
 
 namespace {
 

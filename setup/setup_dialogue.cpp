@@ -5,11 +5,11 @@
 #include <initializer_list>
 #include <utility>
 
-#include "screen/ansi_screen.h"
 #include "platform/line_input.h"
 #include "platform/platform.h"
 #include "platform/program_state.h"
 #include "platform/text_file.h"
+#include "screen/ansi_screen.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/text_file.h"
 #include "line/linux/tty_speed.h"
+#include "platform/text_file.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include <string>
 
 #include "line/caller_charset.h"
-#include "screen/key_decoder.h"
-#include "platform/platform.h"
 #include "line/linux/telnet_uart.h"
-#include "screen/terminal_painter.h"
 #include "line/linux/tty_uart.h"
+#include "platform/platform.h"
+#include "screen/key_decoder.h"
+#include "screen/terminal_painter.h"
 
 class LinuxPlatform : public Platform {
  public:

@@ -6,8 +6,8 @@
 // stands in for, or end the process when there is none.
 #include <cstdint>
 
-#include "platform/platform.h"
 #include "line/uart_hardware.h"
+#include "platform/platform.h"
 
 class NoUart : public UartHardware {
  public:

@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "door/boards.h"
 #include "editor/editor_screen.h"
 #include "golf/screen_frame.h"
-#include "screen/ansi_screen.h"
 #include "platform/version.h"
-#include "door/boards.h"
+#include "screen/ansi_screen.h"
 #include "setup/setup_dialogue.h"
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/program_run.h"

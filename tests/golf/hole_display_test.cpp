@@ -5,8 +5,8 @@
 #include <random>
 
 #include "course/cell_look.h"
-#include "screen/ansi_screen.h"
 #include "platform/text_file.h"
+#include "screen/ansi_screen.h"
 #include "tests/harness/fixture_hole.h"
 #include "tests/harness/game_directory.h"
 

@@ -2,8 +2,8 @@
 // come back after the stream wipes them, and only then.
 #include <gtest/gtest.h>
 
-#include "screen/ansi_screen.h"
 #include "platform/platform.h"
+#include "screen/ansi_screen.h"
 #include "tests/harness/test_platform.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/ansi_screen.h"
 #include "runtime/node_config.h"
+#include "screen/ansi_screen.h"
 #include "tests/harness/file_text.h"
 #include "tests/harness/game_directory.h"
 

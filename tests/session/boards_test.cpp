@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/version.h"
 #include "door/boards.h"
+#include "platform/version.h"
 #include "runtime/clock.h"
 #include "tests/harness/door_session.h"
 #include "tests/harness/file_text.h"

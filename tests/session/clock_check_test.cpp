@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/program_state.h"
-#include "screen/ansi_screen.h"
 #include "platform/version.h"
 #include "runtime/clock.h"
 #include "runtime/drop_file.h"
 #include "runtime/terminal_output.h"
+#include "screen/ansi_screen.h"
 #include "serial/uart_driver.h"
 #include "tests/harness/door_session.h"
 

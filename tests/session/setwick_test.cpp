@@ -12,8 +12,8 @@
 #include "runtime/speed_file.h"
 #include "tests/harness/door_session.h"
 #include "tests/harness/game_directory.h"
-#include "tests/harness/setup_session.h"
 #include "tests/harness/nonregular_files.h"
+#include "tests/harness/setup_session.h"
 
 namespace {
 
