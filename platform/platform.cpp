@@ -110,6 +110,9 @@ void Pause(int ms) {
   // The first pause of an animation, or one after a stall longer than the pause itself: a new
   // schedule from now, rather than a burst of pauses skipped to catch up.
   if (!schedule.running || now - deadline > ms) deadline = now + ms;
+  // Never longer than asked, whatever the clock did (another platform's clock, stood in for a
+  // while, runs on its own).
+  deadline = std::min(deadline, now + ms);
   // Already past its deadline, the pause only lets pending output leave.
   active->Pause(static_cast<int>(std::max<int64_t>(deadline - now, 0)));
   // A pause the caller's hang-up cut short ends the schedule where it stopped.

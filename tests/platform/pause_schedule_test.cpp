@@ -80,4 +80,17 @@ TEST_F(PauseSchedule, AKeyWaitOrAToneEndsTheScheduleAndACutPauseEndsItWhereItSto
   EXPECT_EQ(platform_.asked, (std::vector<int>{20, 20, 20, 20, 20}));
 }
 
+TEST_F(PauseSchedule, APauseIsNeverLongerThanAskedWhateverTheClockDid) {
+  platform_.Advance(1000000);
+  Pause(20);
+  // Another platform stands in, its clock far behind (the course check's search does this).
+  TestPlatform standIn;
+  InstallPlatform(&standIn);
+  Pause(20);
+  EXPECT_EQ(standIn.MonotonicMs(), 20);
+  InstallPlatform(&platform_);
+  Pause(20);
+  EXPECT_EQ(platform_.asked, (std::vector<int>{20, 20}));
+}
+
 }  // namespace
