@@ -5,6 +5,10 @@
 // messages. The search leaves the drawing board, HoleMap and the game directory as they were.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <ostream>
 #include <string>
@@ -188,3 +192,53 @@ TEST(SavedHoleVerdict, LeavesTheHoleTheScreenAndTheDirectoryAsTheyWere) {
 }
 
 }  // namespace
+
+// With no process to be had (here no descriptors left for the pipe a process would answer
+// through), the search runs in the editor itself: the hole, its course globals and the disk
+// still come back as the sysop saved them.
+TEST(SavedHoleVerdict, SearchedInTheEditorWhenNoProcessCanBeHad) {
+  EditorSession editor;
+  editor.LocalNode();
+  editor.WriteFile("course1.001", FixtureFile("Lakeside:1:1:3", kRoomInSolidWall));
+  editor.WriteFile("Course1.dat", "Lakeside\r\n");
+  std::vector<Held> holds;
+  RecordHolds(editor, holds);
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  std::vector<std::string> mapBefore;
+  editor.Keys("E").Keys("1\r").Keys("1\r").Keys(kEsc);
+  editor.AtWait([&] {
+    mapBefore = MapRows();
+    // One descriptor left, the lowest free one: a file can be opened, a pipe (two) cannot.
+    int free = 0, second = 0;
+    for (int fd = 0; free < 2; ++fd)
+      if (::fcntl(fd, F_GETFD) == -1 && ++free == 2) second = fd;
+    rlimit one = before;
+    one.rlim_cur = static_cast<rlim_t>(second);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &one), 0);
+    int ends[2];
+    EXPECT_EQ(::pipe(ends), -1);
+  });
+  editor.Keys("Y").Keys("Lakeside\r").Keys("1\r").Keys("345\r").Keys("Y").Keys("Y");
+  editor.AtWait([&] {
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    EXPECT_EQ(MapRows(), mapBefore);
+    EXPECT_EQ(ParText, "345");
+    EXPECT_EQ(CourseName, "Lakeside");
+    EXPECT_FALSE(editor.HasFile("hole.ans"));
+  });
+  // The disk takes the next hole.
+  editor.Keys("C").Keys("N").Keys("1\r").Keys(kEsc).Keys("Y");
+  editor.Keys("Lakeside\r").Keys("2\r").Keys("4\r").Keys("Y");
+  editor.Keys("E");
+  EXPECT_TRUE(editor.Run().ended);
+  ::setrlimit(RLIMIT_NOFILE, &before);
+  EXPECT_EQ(editor.ReadFile("course1.002"), HoleFileText("Lakeside:1:2:4"));
+  std::vector<std::string> texts;
+  for (const Held& held : holds) texts.push_back(held.text);
+  texts.resize(std::min<std::size_t>(texts.size(), 4));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Hole 1, par 34: fewest strokes 1.",
+                                             "Rests inside a wall: 41 cells (12, 3) (2, 5)...",
+                                             "No way to the cup from: 34 cells (2, 7)...",
+                                             "See holewright --check 1 for every cell."}));
+}
