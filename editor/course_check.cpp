@@ -156,12 +156,12 @@ std::vector<std::string> VerdictSentences(const std::string& courseNumber,
   return sentences;
 }
 
-// The saved hole loaded for its search as a round loads it, leaving the game directory and the
-// editor as they were. Loading also rewrites the door's drawing file, "hole.ans": the editor
-// has no business with it, so while the hole is loaded the directory takes no writes, as a
-// read-only disk would (the drawing is then left out, as a round leaves it out there). Where
-// the search has no process of its own it runs in the editor, and loading rewrites the hole
-// and course globals: those of the hole as drawn come back afterwards, and the disk as well.
+// The saved hole loaded for its search as a round loads it, with nothing left of that in the
+// game directory or the editor. Loading also writes the door's drawing file, "hole.ans", which
+// is no business of the editor's: while the search runs the disk takes no writes, as on a
+// read-only disk, where loading leaves the drawing out and goes on. Where the search has no
+// process of its own it runs in the editor, and loading rewrites the hole and course globals:
+// those of the hole as drawn come back afterwards, and the disk as it was.
 class KeptHole {
  public:
   KeptHole() : map_(HoleMap), name_(CourseName), number_(CourseNumber), par_(ParText) {

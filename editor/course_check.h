@@ -35,6 +35,6 @@ std::string CourseChoiceWarning(std::string_view courseNumber);
 // inside a wall: ..." and "No way to the cup from: ...", each with its count and as many of the
 // first cells as `room` columns hold, and where cells were left out, which check lists them.
 // The search runs in a process of its own, so the editor's hole, ball and screen stay as they
-// were.
+// were, and writes nothing (not the door's drawing file either).
 std::vector<std::string> SavedHoleVerdict(const std::string& courseNumber,
                                           const std::string& holeDigit, std::size_t room);
