@@ -196,6 +196,8 @@ void SaveHole() {
     if (const int error = CreateRecordFile(); error != 0)
       ReportFailure("Saved, but no " + RecordFileName(CourseNumber) + ": " + ErrorText(error));
     if (!CallersCanChooseCourse(CourseNumber)) ReportInParts(CourseChoiceWarning(CourseNumber));
+    for (const std::string& sentence : SavedHoleVerdict(CourseNumber, HoleNumberText, kMessageRoom))
+      ReportInParts(sentence);
     return;
   }
 }

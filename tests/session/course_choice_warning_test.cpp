@@ -34,7 +34,7 @@ TEST_P(SavedCourseChoice, ShownAfterTheSaveWhenCallersCannotChooseTheCourse) {
   for (const std::string& file : test.holeOneFiles) editor.WriteFile(file, "Other:1:1:3\r\n");
   std::vector<Hold> holds;
   editor.Platform().OnPause = [&](int ms) {
-    if (ms == 2500)
+    if (ms == 2500 && !IsHoleVerdict(editor.MessageLine(3, 47)))
       holds.push_back({editor.MessageLine(3, 47), editor.Screen().Foreground(3, 22),
                        editor.Screen().Background(3, 22)});
   };

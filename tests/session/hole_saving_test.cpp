@@ -35,7 +35,8 @@ void Answer(EditorSession& editor, const std::string& name, const std::string& h
   editor.Keys(name + "\r").Keys(hole + "\r").Keys(par + "\r");
 }
 
-// Messages held on row 22 from column 3 during the pauses of 2500 ms.
+// Messages held on row 22 from column 3 during the pauses of 2500 ms, the saved hole's check
+// aside.
 // A message as the message line holds it: padded to the box's 47 columns.
 std::string MessageField(const std::string& message) {
   return message + std::string(47 - message.size(), ' ');
@@ -43,7 +44,8 @@ std::string MessageField(const std::string& message) {
 
 std::vector<std::string>& RecordHolds(EditorSession& editor, std::vector<std::string>& holds) {
   editor.Platform().OnPause = [&editor, &holds](int ms) {
-    if (ms == 2500) holds.push_back(editor.MessageLine(3, 46));
+    if (ms == 2500 && !IsHoleVerdict(editor.MessageLine(3, 46)))
+      holds.push_back(editor.MessageLine(3, 46));
   };
   return holds;
 }
@@ -290,14 +292,15 @@ TEST(HoleSaving, HoleFileThatCannotBeWrittenIsReported) {
   EXPECT_FALSE(editor.HasFile("Course2.dat"));
 }
 
-// The messages held on the message line, with their colour.
+// The messages held on the message line, with their colour (the saved hole's check aside).
 struct Held {
   std::string text;
   int foreground;
 };
 void RecordColouredHolds(EditorSession& editor, std::vector<Held>& holds) {
   editor.Platform().OnPause = [&editor, &holds](int ms) {
-    if (ms == 2500) holds.push_back({editor.MessageLine(3, 47), editor.Screen().Foreground(3, 22)});
+    if (ms == 2500 && !IsHoleVerdict(editor.MessageLine(3, 47)))
+      holds.push_back({editor.MessageLine(3, 47), editor.Screen().Foreground(3, 22)});
   };
 }
 
