@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -156,19 +155,14 @@ std::vector<std::string> VerdictSentences(const std::string& courseNumber,
   return sentences;
 }
 
-// The saved hole loaded for its search as a round loads it, with nothing left of that in the
-// game directory or the editor. Loading also writes the door's drawing file, "hole.ans", which
-// is no business of the editor's: while the search runs the disk takes no writes, as on a
-// read-only disk, where loading leaves the drawing out and goes on. Where the search has no
+// The saved hole loaded for its search as a round loads it (on the platform nobody watches, so
+// no drawing file is written), with nothing left of that in the editor. Where the search has no
 // process of its own it runs in the editor, and loading rewrites the hole and course globals:
-// those of the hole as drawn come back afterwards, and the disk as it was.
+// those of the hole as drawn come back afterwards.
 class KeptHole {
  public:
-  KeptHole() : map_(HoleMap), name_(CourseName), number_(CourseNumber), par_(ParText) {
-    SetDiskFault({EROFS, "", 0});
-  }
+  KeptHole() : map_(HoleMap), name_(CourseName), number_(CourseNumber), par_(ParText) {}
   ~KeptHole() {
-    SetDiskFault({});
     HoleMap = map_;
     CourseName = name_;
     CourseNumber = number_;

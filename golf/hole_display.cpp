@@ -137,12 +137,15 @@ void LoadHole(const std::string& courseNumber, const std::string& holeDigit) {
 
   // Every node rewrites the one drawing file, so this node sends the pieces it built itself
   // rather than reading back what another node may just have written. The screen never depends
-  // on the file: when it cannot be written the hole is drawn all the same.
-  RemoveLeftoverTemporaries(kDrawingFile, kUnlockedLeftoverAgeSeconds);  // of a killed node
-  TextFileWriter drawing;
-  if (drawing.Create(kDrawingFile)) {
-    for (const AnsiPiece& piece : HolePieces()) drawing.WriteLine(piece.View());
-    drawing.Commit();
+  // on the file: when it cannot be written the hole is drawn all the same. A hole loaded where
+  // nobody watches (the course check's search) writes none: it is no node's hole on the screen.
+  if (ActivePlatform().KeepsConsoleStream()) {
+    RemoveLeftoverTemporaries(kDrawingFile, kUnlockedLeftoverAgeSeconds);  // of a killed node
+    TextFileWriter drawing;
+    if (drawing.Create(kDrawingFile)) {
+      for (const AnsiPiece& piece : HolePieces()) drawing.WriteLine(piece.View());
+      drawing.Commit();
+    }
   }
 
   for (const AnsiPiece& piece : HolePieces()) SendText(piece.View());

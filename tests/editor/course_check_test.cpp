@@ -195,6 +195,9 @@ TEST_F(CourseCheckTest, PlayableCourseGivesOneLinePerHoleAndExitsZero) {
   for (int hole = 1; hole <= 9; ++hole)
     EXPECT_EQ(run.lines[hole - 1], PlayableLine(hole, 2 + hole % 3));
   EXPECT_EQ(run.errors, "");
+  // The search loads each hole as a round does but draws it for nobody: the drawing file a
+  // node on this board may be showing stays as it is.
+  EXPECT_FALSE(door_.HasFile("hole.ans"));
 }
 
 // The cells of a fault are counted, listed in reading order and followed by what mends them;
