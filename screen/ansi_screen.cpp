@@ -23,6 +23,12 @@ constexpr int kParameterCap = 9999;
 
 enum ParserState { kText = 0, kAfterEscape = 1, kInSequence = 2 };
 
+// Every byte but the controls the console acts on is a glyph (code page 437 draws 0-31 too).
+constexpr bool IsGlyph(uint8_t byte) {
+  return byte != kEscape && byte != kCarriageReturn && byte != kLineFeed &&
+         byte != kBackspace && byte != kBell && byte != kTab;
+}
+
 const AnsiScreen::Cell kOffScreenCell{};
 
 constexpr uint32_t kAllRows = (uint32_t{1} << AnsiScreen::kRows) - 1;
@@ -104,8 +110,16 @@ std::string AnsiScreen::Text(int row, int col, int length) const {
 }
 
 void AnsiScreen::Feed(std::string_view bytes) {
-  for (char ch : bytes) {
-    const uint8_t byte = static_cast<uint8_t>(ch);
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    const uint8_t byte = static_cast<uint8_t>(bytes[at]);
+    if (parserState_ == kText && !cellsKept_ && IsGlyph(byte)) {
+      // Without cells, a run of glyphs only moves the cursor: all of it at once.
+      std::size_t end = at + 1;
+      while (end < bytes.size() && IsGlyph(static_cast<uint8_t>(bytes[end]))) ++end;
+      SkipGlyphs(end - at);
+      at = end - 1;
+      continue;
+    }
     if (parserState_ == kAfterEscape) {
       if (byte == '[') {
         parserState_ = kInSequence;
@@ -152,6 +166,20 @@ void AnsiScreen::Feed(std::string_view bytes) {
         PutGlyph(byte);
         break;
     }
+  }
+}
+
+void AnsiScreen::SkipGlyphs(std::size_t count) {
+  // As PutGlyph that many times: each glyph in column 80 wraps, each wrap is a line feed.
+  const std::size_t cells = static_cast<std::size_t>(cursorCol_ - 1) + count;
+  cursorCol_ = static_cast<int>(cells % kColumns) + 1;
+  const std::size_t wraps = cells / kColumns;
+  if (wraps == 0) return;
+  if (wraps > static_cast<std::size_t>(kRows - cursorRow_)) {
+    cursorRow_ = kRows;
+    wipedRows_ = kAllRows;  // scrolled
+  } else {
+    cursorRow_ += static_cast<int>(wraps);
   }
 }
 

@@ -67,6 +67,7 @@ class AnsiScreen {
 
  private:
   void PutGlyph(uint8_t glyph);
+  void SkipGlyphs(std::size_t count);  // PutGlyph's cursor moves alone, for a screen without cells
   void LineFeed();
   void RunSequence(char final);
 
