@@ -43,7 +43,7 @@ for figure in "${figures[@]}"; do
       tmux -L tevoran-bench new-session -d -x 80 -y 25 \
         "$build/roll_timing --benchmark_repetitions=$runs --benchmark_out=$out --benchmark_out_format=json >/dev/null 2>&1"
       while tmux -L tevoran-bench has-session 2>/dev/null; do sleep 1; done
-      echo "roll      wall time over the sum of the pauses (min/median/max; floor: the same pauses with nothing drawn)   goal <= 1.02"
+      echo "roll      wall time over the planned pauses (min/median/max; floor: the same pauses with nothing drawn)   goal <= 1.005"
       summarise "$out" ratio floor_ratio
       rm -f "$out"
       ;;
