@@ -164,6 +164,24 @@ check_imports() {
   done
 }
 
+# The x64 programs' own version under Wine, where it is installed (the x86 ones need 32-bit
+# Wine), in a Wine prefix of the release's own. A console program prints CR LF.
+check_windows_version() {
+  local program out
+  if ! command -v wine >/dev/null; then
+    echo "  (no Wine here: the Windows programs' --version is not checked)"
+    return
+  fi
+  for program in "$@"; do
+    out=$(cmake/wine-run.sh "$PWD/$work/wine" "$program" --version </dev/null 2>&1 | tr -d '\r') ||
+      fail "$program --version failed under Wine: $out"
+    [ "$out" = "$(basename "$program" .exe) $version" ] ||
+      fail "$program --version says '$out' under Wine, VERSION says $version"
+  done
+  WINEPREFIX="$PWD/$work/wine" wineserver --wait  # gone before the work directory is removed
+  echo "  --version under Wine: $version"
+}
+
 # The game directory of the Linux archive, for Windows: the programs, the demo course, the
 # manual and the examples' README in CR LF (Notepad's line ends), the example configurations
 # (CR LF already), node 1 a local game.
@@ -199,6 +217,7 @@ if [ -d "$source/platform/windows" ]; then
     echo "== windows-$arch"
     build_one "$arch"
     check_imports "$arch" "$work/stage-$arch"/usr/games/*.exe
+    if [ "$arch" = x64 ]; then check_windows_version "$work/stage-$arch"/usr/games/*.exe; fi
     make_zip "$arch"
     windows_built+=("$arch")
   done
