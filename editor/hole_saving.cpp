@@ -39,9 +39,12 @@ struct ErrorWords {
 };
 // Why a write failed, in words short enough to follow a file name on the message line.
 constexpr ErrorWords kWriteErrorWords[] = {
-    {ENOSPC, "the disk is full"}, {EDQUOT, "the quota is full"}, {EROFS, "a read-only disk"},
+    {ENOSPC, "the disk is full"}, {EROFS, "a read-only disk"},
     {EACCES, "no permission"},    {EPERM, "no permission"},      {EIO, "a disk error"},
     {ENXIO, "not a file"},  // a FIFO or a socket where the file would go
+#ifdef EDQUOT  // POSIX's; Windows has no errno of its own for a full quota
+    {EDQUOT, "the quota is full"},
+#endif
 };
 
 std::string ErrorText(int error) {

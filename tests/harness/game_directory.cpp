@@ -1,32 +1,46 @@
 #include "tests/harness/game_directory.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
-#include <cerrno>
-#include <ctime>
-#include <cstring>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
 
+#include "tests/harness/random_letters.h"
+
 namespace fs = std::filesystem;
 
 bool MakeOlder(const std::string& path, int seconds) {
-  const timespec then = {::time(nullptr) - seconds, 0};
-  const timespec times[2] = {then, then};
-  return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+  // A whole second, as the clock's time() gives it, then `seconds` before.
+  const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  const auto then = now - std::chrono::seconds(seconds);
+  std::error_code error;
+  fs::last_write_time(path, fs::file_time_type::clock::from_sys(then), error);
+  return !error;
 }
 
+namespace {
+
+// A directory of a new name "<prefix>-" and six letters or digits below the system's
+// temporary directory, as mkdtemp makes one: a name already taken is drawn again.
+std::string MakeTemporaryDirectory(const std::string& prefix) {
+  const fs::path below = fs::temp_directory_path();
+  std::error_code error;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path path = below / (prefix + "-" + RandomLetters(6));
+    if (fs::create_directory(path, error)) return path.string();
+    if (error) throw std::runtime_error("cannot make " + path.string() + ": " + error.message());
+  }
+  throw std::runtime_error("cannot make a new directory " + prefix + "-* in " + below.string());
+}
+
+}  // namespace
+
 GameDirectory::GameDirectory(const std::string& prefix, Current current) {
-  std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr)
-    throw std::runtime_error("cannot make " + pattern + ": " + std::strerror(errno));
-  path_ = pattern;
+  path_ = MakeTemporaryDirectory(prefix);
   if (current == kLeaveCurrent) return;
   std::error_code error;
   const fs::path previous = fs::current_path(error);

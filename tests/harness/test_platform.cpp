@@ -42,9 +42,14 @@ WallClock TestPlatform::Now() {
   moment.tm_min = start_.minute;
   moment.tm_sec = start_.second + static_cast<int>((nowMs_ - startMs_) / 1000);
   moment.tm_isdst = 0;
-  std::time_t seconds = timegm(&moment);
   std::tm normal{};
+#ifdef _WIN32
+  std::time_t seconds = _mkgmtime(&moment);
+  gmtime_s(&normal, &seconds);
+#else
+  std::time_t seconds = timegm(&moment);
   gmtime_r(&seconds, &normal);
+#endif
   return WallClock{normal.tm_year + 1900, normal.tm_mon + 1, normal.tm_mday,
                    normal.tm_hour,        normal.tm_min,     normal.tm_sec};
 }

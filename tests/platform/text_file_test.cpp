@@ -4,6 +4,7 @@
 #include "platform/text_file.h"
 
 #include <errno.h>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -12,6 +13,7 @@
 #include <sys/un.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -24,7 +26,9 @@
 #include <vector>
 
 #include "tests/harness/game_directory.h"
+#ifndef _WIN32
 #include "tests/harness/nonregular_files.h"
+#endif
 
 namespace {
 
@@ -88,14 +92,17 @@ TEST(ReadWholeFile, AFailedReadIsAFailure) {
   std::string bytes = "left over";
   EXPECT_FALSE(ReadWholeFile("dir", bytes));
   EXPECT_EQ(bytes, "");
+#ifndef _WIN32  // /proc is Linux's
   // A regular file whose every read fails with EIO: the memory of this process at address 0.
   bytes = "left over";
   EXPECT_FALSE(ReadWholeFile("/proc/self/mem", bytes));
   EXPECT_EQ(bytes, "");
   TextFileReader reader;
   EXPECT_FALSE(reader.Open("/proc/self/mem"));
+#endif
 }
 
+#ifndef _WIN32  // symbolic links, FIFOs, devices and sockets are Linux's (CMakeLists.txt)
 // Sysops link the bulletins into the BBS's directories: the link stays, the file it names is
 // replaced in its own directory, through any chain of links, relative ones read from the
 // directory of the link itself.
@@ -280,6 +287,7 @@ TEST(ReadWholeFile, WhatIsNotARegularFileIsMissingAtOnce) {
   EXPECT_EQ(::read(writer, buffer, sizeof buffer), 7);  // none of them taken
   ::close(writer);
 }
+#endif
 
 // Temporary files are named "." + the file's name + "." + six letters or digits.
 TEST(RemoveLeftoverTemporaries, OnlyTheFilesOwnAndOnlyOldEnough) {
@@ -306,6 +314,7 @@ TEST(RemoveLeftoverTemporaries, OnlyTheFilesOwnAndOnlyOldEnough) {
   for (const std::string& name : others) EXPECT_TRUE(game.Has(name)) << name;
   EXPECT_EQ(game.Read("Course1.dat"), "Pines\r\n");
 
+#ifndef _WIN32  // symbolic links are Linux's
   // Through a link, the leftovers are those beside the file it names.
   game.Write("bbs/real.asc", "text");
   game.Write("bbs/.real.asc.Q1w2E3", "half");
@@ -314,6 +323,7 @@ TEST(RemoveLeftoverTemporaries, OnlyTheFilesOwnAndOnlyOldEnough) {
   RemoveLeftoverTemporaries("VuZori.asc", 0);
   EXPECT_FALSE(game.Has("bbs/.real.asc.Q1w2E3"));
   EXPECT_TRUE(game.Has(".VuZori.asc.Q1w2E3"));
+#endif
 }
 
 // A full or read-only disk: nothing written there replaces or extends a file by halves, and
@@ -372,14 +382,18 @@ TEST(DiskFault, WriterTellsWhyTheFileFailed) {
       {"read-only", {EROFS, "", 0}, "hole.001", EROFS},
       {"a directory holds the name", {}, "taken", EISDIR},
       {"no such directory", {}, "missing/hole.001", ENOENT},
+#ifndef _WIN32  // symbolic links are Linux's
       {"links in a ring", {}, "ring", ELOOP},
+#endif
       {"written", {}, "hole.001", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GameDirectory game("tevoran-textfile", GameDirectory::kMakeCurrent);
     fs::create_directory("taken");
+#ifndef _WIN32
     fs::create_symlink("ring", "ring");
+#endif
     SetDiskFault(c.fault);
     TextFileWriter writer;
     if (writer.Create(c.path)) {

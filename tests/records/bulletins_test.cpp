@@ -137,6 +137,7 @@ TEST_F(BulletinsTest, ABulletinThatCannotBeCreatedIsSkipped) {
             BannerBytes() + AnsiRow(12, "Pine Valley", "Ann Smith", "38") + kAnsiEnd);
 }
 
+#ifndef _WIN32  // symbolic links are Linux's (CMakeLists.txt: TEVORAN_LINUX_TESTS)
 // A bulletin linked into the BBS's own directory stays linked: the BBS shows the new one.
 TEST_F(BulletinsTest, BulletinPathsThatAreLinksKeepTheirLinks) {
   namespace fs = std::filesystem;
@@ -153,6 +154,7 @@ TEST_F(BulletinsTest, BulletinPathsThatAreLinksKeepTheirLinks) {
             kAsciiHead + Crlf({"   Pine Valley              Ann Smith                  38"}) +
                 kAsciiEnd);
 }
+#endif
 
 // A node killed while it wrote a bulletin leaves its temporary file; another node may be
 // writing one at this moment, so only those a minute old go.

@@ -1,5 +1,6 @@
 #include "records/record_file.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,17 +10,22 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include "platform/linux/linux_platform.h"
+#endif
 #include "platform/program_state.h"
 #include "runtime/drop_file.h"
 #include "tests/harness/file_text.h"
@@ -213,11 +219,17 @@ TEST_F(RecordFileTest, FilesAreFoundWithoutRegardToCase) {
   game_.Write("COURSE1.DAT", Crlf({"Pine Valley", "Al  30"}));
   UpdateRecords("1", 40);
   EXPECT_EQ(game_.Read("COURSE1.DAT"), Crlf({"Pine Valley", "Al  30", "Ann Smith  40"}));
-  EXPECT_FALSE(std::filesystem::exists("Course1.dat"));
+  // No second file beside it: the names as the directory lists them (on Windows a look for
+  // "Course1.dat" would find COURSE1.DAT itself).
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Course1.dat"), 0);
   LoadCallerBest("1");
   EXPECT_EQ(CallerBest, "40");
 }
 
+#ifndef _WIN32  // a file size limit in a child process: Linux's (CMakeLists.txt)
 // A disk that fills up while the new file is written (a file-size limit the writer runs into,
 // which holds even for root): the old file stays whole and the round goes on.
 TEST_F(RecordFileTest, AFailedWriteKeepsTheOldFile) {
@@ -239,7 +251,9 @@ TEST_F(RecordFileTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_EQ(game_.Read("Course1.dat"), before);
   EXPECT_EQ(FileCount(), 3) << "hole 1, the record file and its lock file; no temporary left";
 }
+#endif
 
+#ifndef _WIN32  // nodes as forked processes: Linux's (CMakeLists.txt)
 // Six nodes finish a round on the same course at the same moment, many times over. Six games
 // all fit in the file (five are read back, the sixth is written after them), so each one must
 // be there afterwards: a lost update shows as a missing racer.
@@ -279,6 +293,7 @@ TEST_F(RecordFileTest, GamesFinishedTogetherOnSeveralNodesAreAllKept) {
     ASSERT_EQ(game_.Read("Course1.dat"), expected) << "trial " << trial;
   }
 }
+#endif
 
 // The player name of the records: the spaces of the drop file's name fields do not reach it.
 TEST(CallerFullNameTest, OneSpaceBetweenWordsAndNoneAround) {
@@ -351,6 +366,7 @@ TEST_F(RecordFileTest, CtrlZEndsTheRecordFile) {
   EXPECT_EQ(game_.Read("Course1.dat"), Crlf({"Pine Valley", "Al  9", "Ann Smith  30"}));
 }
 
+#ifndef _WIN32  // symbolic links: Linux's (CMakeLists.txt)
 // The sysop keeps the record files elsewhere and links them into the game directory.
 TEST_F(RecordFileTest, ARecordFileThatIsALinkStaysALink) {
   game_.Write("shared/records/Course1.dat", Crlf({"Pine Valley", "Al  30"}));
@@ -362,6 +378,7 @@ TEST_F(RecordFileTest, ARecordFileThatIsALinkStaysALink) {
   LoadCallerBest("1");
   EXPECT_EQ(CallerBest, "40");
 }
+#endif
 
 // Under the lock no other node can be writing the record file: whatever temporary files lie
 // beside it are what killed nodes left, however new.
@@ -375,6 +392,7 @@ TEST_F(RecordFileTest, TheNodeHoldingTheLockRemovesLeftovers) {
   EXPECT_EQ(game_.Read("Course1.dat"), Crlf({"Pine Valley", "Al  30", "Ann Smith  40"}));
 }
 
+#ifndef _WIN32  // the lock between processes: fork, flock, signals, inotify (CMakeLists.txt)
 // This process holds the record lock as another node would; a child process, a node on the
 // Linux platform, finishes its round and waits for the lock. The BBS then signals the child.
 class RecordLockWait : public RecordFileTest {
@@ -467,5 +485,6 @@ TEST_F(RecordLockWait, AHangUpWaitsAndTheGameIsRecorded) {
   EXPECT_EQ(WEXITSTATUS(status), kRecorded);
   EXPECT_EQ(game_.Read("Course1.dat"), Crlf({"Pine Valley", "Ann Smith  20", "Al  30"}));
 }
+#endif
 
 }  // namespace

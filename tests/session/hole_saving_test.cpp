@@ -278,7 +278,7 @@ TEST(HoleSaving, HoleFileThatCannotBeWrittenIsReported) {
   EditorSession editor;
   std::vector<std::string> holds;
   RecordHolds(editor, holds);
-  ASSERT_EQ(::mkdir((editor.Directory() + "/course2.004").c_str(), 0700), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(editor.Directory() + "/course2.004"));
   NewHole(editor, "2").Keys("Y");
   Answer(editor, "Lakeside", "4", "3");
   editor.Keys("Y");
@@ -304,6 +304,7 @@ void RecordColouredHolds(EditorSession& editor, std::vector<Held>& holds) {
   };
 }
 
+#ifndef _WIN32  // FIFOs and device nodes are Linux's (CMakeLists.txt: TEVORAN_LINUX_TESTS)
 // The hole file or the new course's record file linked onto a FIFO or a device: a device takes
 // the text as a file would, a FIFO is a file that cannot be written, told with its reason;
 // neither is replaced, and the editor goes on to the continue question.
@@ -351,6 +352,7 @@ TEST(HoleSaving, ALinkOntoADeviceOrAFifoIsNeverReplaced) {
   }
   if (::geteuid() != 0) GTEST_SKIP() << "the device cases need root";
 }
+#endif
 
 // A loaded hole's header puts its course number in force for saving, only when it is one
 // the editor names files by; otherwise the number typed stays.

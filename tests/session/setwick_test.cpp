@@ -443,6 +443,7 @@ TEST(SetwickWriting, LeftoversOfAKilledSetwickGoWhenAMinuteOld) {
   EXPECT_EQ(setup.ReadFile("delay.dat"), kSpeedFile);
 }
 
+#ifndef _WIN32  // FIFOs and device nodes are Linux's (CMakeLists.txt: TEVORAN_LINUX_TESTS)
 // Either file linked onto a FIFO or a device: the device is written as the file would be, the
 // FIFO is a file that cannot be written; neither is replaced.
 TEST(SetwickWriting, ALinkOntoADeviceOrAFifoIsNeverReplaced) {
@@ -486,6 +487,7 @@ TEST(SetwickWriting, ALinkOntoADeviceOrAFifoIsNeverReplaced) {
   }
   if (::geteuid() != 0) GTEST_SKIP() << "the device cases need root";
 }
+#endif
 
 TEST(SetwickStart, WithoutATerminalNothingIsAskedOrWritten) {
   SetupSession setup;
