@@ -38,11 +38,6 @@ std::string TakeField(std::string_view& rest) {
 
 }  // namespace
 
-bool InPlayingArea(int col, int row) {
-  return col >= kFirstHoleCol && col <= kLastHoleCol && row >= kFirstHoleRow &&
-         row <= kLastHoleRow;
-}
-
 std::string_view CellCode(int col, int row) {
   if (!InPlayingArea(col, row)) return std::string_view();
   return HoleMap.cells[row - kFirstHoleRow][col - kFirstHoleCol].View();
@@ -53,6 +48,8 @@ void SetCellCode(int col, int row, std::string_view code) {
   CellCodeText& cell = HoleMap.cells[row - kFirstHoleRow][col - kFirstHoleCol];
   cell.length = static_cast<unsigned char>(std::min(code.size(), kCellCodeLength));
   std::copy_n(code.data(), cell.length, cell.text.data());
+  HoleMap.numbers[(row - kFirstHoleRow + kNumberBorderRows) * kNumberGridCols +
+                  (col - kFirstHoleCol + kNumberBorderCols)] = CodeNumberOf(cell.View());
 }
 
 void FillHoleMap(std::string_view code) {

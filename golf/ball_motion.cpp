@@ -1,5 +1,7 @@
 #include "golf/ball_motion.h"
 
+#include <bit>
+
 #include "course/cell_look.h"
 #include "course/hole_file.h"
 #include "golf/ball_state.h"
@@ -35,6 +37,10 @@ constexpr BallColourRow kBallColours[] = {
 
 struct BallMotionState {
   RunStartLog runStarts;
+  // Whether anyone sees the roll (SentTextIsSeen), asked once as it starts: without a watcher
+  // its steps draw nothing and skip building what they would draw.
+  bool watched = true;
+  int64_t stepsTaken = 0;
 };
 ProgramState<BallMotionState> ballMotionState;
 
@@ -45,7 +51,6 @@ std::string_view BallColour(std::string_view code, const DirectionRow& direction
 }
 
 void ShowBallAt(CellPosition cell, std::string_view colour) {
-  if (!SentTextIsSeen()) return;
   AnsiPiece text;
   text.AddColour(colour).AddPosition(cell.row, cell.col).Add('o');
   SendText(text.View());
@@ -68,8 +73,9 @@ CellPosition Offset(CellPosition cell, int col, int row) {
 bool Step(const DirectionRow& direction, CellPosition from, CellPosition target) {
   const CellPosition image = BallCell();
   const bool imageShown = BallShown;
-  const std::string_view code = CellCode(target.col, target.row);
-  if (code == "WT") {
+  const CodeNumber code = CellNumber(target);
+  ++ballMotionState->stepsTaken;
+  if (code == kWT) {
     // The ball goes back to the cell it came from. An east step on the spot into water at
     // column 2 would name column 1, outside the hole: the ball then goes back to its own cell.
     const CellPosition back = InPlayingArea(from.col, from.row) ? from : image;
@@ -79,25 +85,28 @@ bool Step(const DirectionRow& direction, CellPosition from, CellPosition target)
     if (imageShown && image != back && image != target) RedrawCell(image.col, image.row);
     return false;
   }
-  ShowBallAt(target, BallColour(code, direction));
+  const bool watched = ballMotionState->watched;
+  if (watched) ShowBallAt(target, BallColour(CellCode(target.col, target.row), direction));
   Pause(StepDelay / direction.PauseDivisor);
   // North, south and diagonal steps erase the trail (the ball stood on both cells during the
   // pause); east and west steps take the ball itself off again.
   const CellPosition erased = direction.OnTheSpot ? target : from;
-  RedrawCell(erased.col, erased.row);
-  if (imageShown && image != target && image != erased) RedrawCell(image.col, image.row);
+  if (watched) {
+    RedrawCell(erased.col, erased.row);
+    if (imageShown && image != target && image != erased) RedrawCell(image.col, image.row);
+  }
   PlaceBall(target, !direction.OnTheSpot);
-  if (code == "SA") BallEnergy = static_cast<int16_t>(BallEnergy - kSandCost);
+  if (code == kSA) BallEnergy = static_cast<int16_t>(BallEnergy - kSandCost);
   BallEnergy = static_cast<int16_t>(BallEnergy - direction.EnergyPerStep);
   return true;
 }
 
 bool RunGoesOn(const DirectionRow& direction) {
   const CellPosition ahead = Offset(BallCell(), direction.AheadCol, direction.AheadRow);
-  const std::string_view code = CellCode(ahead.col, ahead.row);
-  if (!(code == "GR" || (direction.PadAhead && code == "SP"))) return false;
+  const CodeNumber code = CellNumber(ahead);
+  if (!(code == kGR || (direction.PadAhead && code == kSP))) return false;
   if (!InPlayingArea(ahead.col, ahead.row) || ahead.row < direction.AheadTopRow) return false;
-  return !(direction.StopsOnTunnel && CellCode(BallCol, BallRow) == "T1");
+  return !(direction.StopsOnTunnel && CellNumber(BallCol, BallRow) == kT1);
 }
 
 // One run: the first step, taken whatever lies ahead and whatever the energy, then steps while
@@ -140,26 +149,88 @@ void TakeBallOff(const DirectionRow& direction) {
 
 }  // namespace
 
-bool RunStartLog::NeverEnds(const RunStartState& state) const {
-  for (int i = 0; i < count_; ++i) {
-    const RunStartState& earlier = states_[i];
-    if (earlier.Ball != state.Ball || earlier.Start != state.Start ||
-        earlier.Direction != state.Direction)
-      continue;
-    if (earlier.Energy == state.Energy) return true;
-    if (state.Energy > earlier.Energy && state.SlopeTurns == earlier.SlopeTurns) return true;
+namespace {
+
+constexpr int kSlotBits = std::countr_zero(static_cast<unsigned>(RunStartLog::kSlots));
+static_assert((1 << kSlotBits) == RunStartLog::kSlots);
+
+bool SamePlaceAndDirection(const RunStartState& a, const RunStartState& b) {
+  return a.Ball == b.Ball && a.Start == b.Start && a.Direction == b.Direction;
+}
+
+// The slot to look in first for `state` with `extra` (its energy or its slope turns): Fibonacci
+// hashing, whose high bits spread neighbouring cells over the table.
+std::size_t FirstSlot(const RunStartState& state, int extra) {
+  uint32_t h = static_cast<uint32_t>(state.Ball.col);
+  h = h * 61u + static_cast<uint32_t>(state.Ball.row);
+  h = h * 61u + static_cast<uint32_t>(state.Start.col);
+  h = h * 61u + static_cast<uint32_t>(state.Start.row);
+  h = h * 8u + static_cast<uint32_t>(state.Direction);
+  h = h * 1031u + static_cast<uint32_t>(extra);
+  return (h * 2654435769u) >> (32 - kSlotBits);
+}
+
+}  // namespace
+
+void RunStartLog::Clear() {
+  count_ = 0;
+  if (++round_ != 0) return;
+  // Once in four billion rolls the round numbers begin again: no slot may look current.
+  sameEnergy_.fill(Slot{});
+  leastEnergy_.fill(Slot{});
+  round_ = 1;
+}
+
+template <int RunStartState::*Extra>
+RunStartLog::Slot& RunStartLog::Find(Table& table, const RunStartState& state) const {
+  const int extra = state.*Extra;
+  for (std::size_t i = FirstSlot(state, extra);; i = (i + 1) % kSlots) {
+    Slot& slot = table[i];
+    if (slot.round != round_) return slot;  // a free slot: not kept
+    if (slot.state.*Extra == extra && SamePlaceAndDirection(slot.state, state)) return slot;
   }
-  return false;
+}
+
+bool RunStartLog::NeverEnds(const RunStartState& state) const {
+  // Find only reads: the tables are left as they are.
+  auto& self = const_cast<RunStartLog&>(*this);
+  return NeverEnds(self.Find<&RunStartState::Energy>(self.sameEnergy_, state),
+                   self.Find<&RunStartState::SlopeTurns>(self.leastEnergy_, state), state);
+}
+
+bool RunStartLog::NeverEnds(const Slot& same, const Slot& least,
+                            const RunStartState& state) const {
+  if (same.round == round_) return true;
+  return least.round == round_ && state.Energy > least.state.Energy;
+}
+
+void RunStartLog::Add(Slot& same, Slot& least, const RunStartState& state) {
+  if (Full()) return;
+  ++count_;
+  same = Slot{round_, state};
+  if (least.round != round_ || state.Energy < least.state.Energy) least = Slot{round_, state};
 }
 
 void RunStartLog::Add(const RunStartState& state) {
-  if (!Full()) states_[count_++] = state;
+  Add(Find<&RunStartState::Energy>(sameEnergy_, state),
+      Find<&RunStartState::SlopeTurns>(leastEnergy_, state), state);
 }
+
+bool RunStartLog::NeverEndsElseAdd(const RunStartState& state) {
+  Slot& same = Find<&RunStartState::Energy>(sameEnergy_, state);
+  Slot& least = Find<&RunStartState::SlopeTurns>(leastEnergy_, state);
+  if (NeverEnds(same, least, state) || Full()) return true;
+  Add(same, least, state);
+  return false;
+}
+
+int64_t BallStepsTaken() { return ballMotionState->stepsTaken; }
 
 void RollBall() {
   StepDelay = BarDelay;
   RunStart = BallCell();
   BallShown = true;  // the hole drawing or the last roll left the ball on the screen
+  ballMotionState->watched = SentTextIsSeen();
   RunStartLog& runStarts = ballMotionState->runStarts;
   runStarts.Clear();
   int slopeTurns = 0;
@@ -177,11 +248,10 @@ void RollBall() {
     // energy had run out. So does a roll with more runs than the log holds.
     const RunStartState state{BallCell(), RunStart, DirectionIndex(*direction),
                               BallEnergy, slopeTurns};
-    if (runStarts.NeverEnds(state) || runStarts.Full()) {
+    if (runStarts.NeverEndsElseAdd(state)) {
       BallEnergy = 0;
       break;
     }
-    runStarts.Add(state);
 
     // A ball put back out of the water ends the roll without a cup test: going west its cup
     // cell lies beyond the water, and it would drop there with no energy.
@@ -190,7 +260,7 @@ void RollBall() {
       break;
     }
     const CellPosition cup = Offset(BallCell(), direction->AheadCol, direction->AheadRow);
-    if (CellCode(cup.col, cup.row) == "HO") {
+    if (CellNumber(cup) == kHO) {
       TakeBallOff(*direction);
       if (CupCheck(cup)) {
         dropped = true;
@@ -202,7 +272,8 @@ void RollBall() {
   }
   // East and west steps leave the ball off the screen; where it rests it is shown again.
   if (!dropped && !wet && !BallShown) {
-    ShowBallAt(BallCell(), CellCode(BallCol, BallRow) == "SA" ? "1;37;43m" : "1;37;42m");
+    if (ballMotionState->watched)
+      ShowBallAt(BallCell(), CellNumber(BallCell()) == kSA ? "1;37;43m" : "1;37;42m");
     BallShown = true;
   }
 }

@@ -27,7 +27,6 @@ namespace {
 
 // A diagonal step moves two columns for one row, as a character cell is about twice as tall as
 // it is wide. East and west runs look one and two cells ahead respectively while moving one.
-constexpr int kDirectionCount = 8;
 using enum CupTakeOff;
 // clang-format off
 constexpr DirectionRow kDirections[kDirectionCount] = {
@@ -43,11 +42,27 @@ constexpr DirectionRow kDirections[kDirectionCount] = {
 };
 // clang-format on
 
+constexpr bool NamesInTableOrder() {
+  for (int i = 0; i < kDirectionCount; ++i)
+    if (kDirections[i].Name != kDirectionNames[i]) return false;
+  return true;
+}
+static_assert(NamesInTableOrder());
+
+// Letter by letter: the roll asks at every run, and the names are one or two letters, where a
+// call to memcmp would cost more than the whole look-up.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 const DirectionRow* FindDirection(std::string_view name) {
   for (const DirectionRow& row : kDirections)
-    if (row.Name == name) return &row;
+    if (SameName(row.Name, name)) return &row;
   return nullptr;
 }
 
