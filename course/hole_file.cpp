@@ -12,6 +12,7 @@ struct HoleFileState {
   std::string CourseNumber;
   std::string CourseName;
   std::string ParText;
+  uint64_t holeMapChanges = 0;
 };
 ProgramState<HoleFileState> holeFileState;
 }  // namespace
@@ -45,12 +46,15 @@ std::string_view CellCode(int col, int row) {
 
 void SetCellCode(int col, int row, std::string_view code) {
   if (!InPlayingArea(col, row)) return;
+  ++holeFileState->holeMapChanges;
   CellCodeText& cell = HoleMap.cells[row - kFirstHoleRow][col - kFirstHoleCol];
   cell.length = static_cast<unsigned char>(std::min(code.size(), kCellCodeLength));
   std::copy_n(code.data(), cell.length, cell.text.data());
   HoleMap.numbers[(row - kFirstHoleRow + kNumberBorderRows) * kNumberGridCols +
                   (col - kFirstHoleCol + kNumberBorderCols)] = CodeNumberOf(cell.View());
 }
+
+uint64_t HoleMapChanges() { return holeFileState->holeMapChanges; }
 
 void FillHoleMap(std::string_view code) {
   for (int row = kFirstHoleRow; row <= kLastHoleRow; ++row)

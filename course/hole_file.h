@@ -97,8 +97,12 @@ inline CodeNumber CellNumber(int col, int row) {
   return HoleMap.numbers[gridRow * kNumberGridCols + gridCol];
 }
 inline CodeNumber CellNumber(CellPosition cell) { return CellNumber(cell.col, cell.row); }
-// Stores the first two characters of `code`; cells outside the playing area are ignored.
+// Stores the first two characters of `code`, and its number; cells outside the playing area
+// are ignored.
 void SetCellCode(int col, int row, std::string_view code);
+// How many cells have been set since the program started: what is worked out from HoleMap
+// holds while this stays the same.
+uint64_t HoleMapChanges();
 // Every cell of the map set to `code` (a new hole starts as all "GR").
 void FillHoleMap(std::string_view code);
 

@@ -68,26 +68,37 @@ CellPosition Offset(CellPosition cell, int col, int row) {
   return CellPosition{cell.col + col, cell.row + row};
 }
 
+// The step into water: the ball goes back to the cell it came from. An east step on the spot
+// into water at column 2 would name column 1, outside the hole: the ball then goes back to its
+// own cell. Apart from the step, which runs once for every cell the ball rolls over.
+[[gnu::noinline]] void StepIntoWater(const DirectionRow& direction, CellPosition from,
+                                     CellPosition target) {
+  const CellPosition image = BallCell();
+  const bool imageShown = BallShown;
+  const CellPosition back = InPlayingArea(from.col, from.row) ? from : image;
+  WaterSequence(target, back, direction.Name);
+  PlaceBall(back, true);
+  // After a turn that moved the run start away from the ball, its old image would stay.
+  if (imageShown && image != back && image != target) RedrawCell(image.col, image.row);
+}
+
 // One step into `target`; `from` is the cell the ball comes from (for east and west, the cell
 // beside the target on the side the ball came from). False when the ball went into water.
-bool Step(const DirectionRow& direction, CellPosition from, CellPosition target) {
+// `pause` is the step's pause, StepDelay / PauseDivisor: the same for every step of a run.
+// Inline in the run's loop: it runs for every cell the ball rolls over.
+[[gnu::always_inline]] inline bool Step(const DirectionRow& direction, int pause,
+                                        CellPosition from, CellPosition target) {
   const CellPosition image = BallCell();
   const bool imageShown = BallShown;
   const CodeNumber code = CellNumber(target);
   ++ballMotionState->stepsTaken;
   if (code == kWT) {
-    // The ball goes back to the cell it came from. An east step on the spot into water at
-    // column 2 would name column 1, outside the hole: the ball then goes back to its own cell.
-    const CellPosition back = InPlayingArea(from.col, from.row) ? from : image;
-    WaterSequence(target, back, direction.Name);
-    PlaceBall(back, true);
-    // After a turn that moved the run start away from the ball, its old image would stay.
-    if (imageShown && image != back && image != target) RedrawCell(image.col, image.row);
+    StepIntoWater(direction, from, target);
     return false;
   }
   const bool watched = ballMotionState->watched;
   if (watched) ShowBallAt(target, BallColour(CellCode(target.col, target.row), direction));
-  Pause(StepDelay / direction.PauseDivisor);
+  Pause(pause);
   // North, south and diagonal steps erase the trail (the ball stood on both cells during the
   // pause); east and west steps take the ball itself off again.
   const CellPosition erased = direction.OnTheSpot ? target : from;
@@ -121,10 +132,12 @@ bool Run(const DirectionRow& direction) {
   const CellPosition from = direction.OnTheSpot
                                 ? Offset(target, -direction.StepCol, -direction.StepRow)
                                 : RunStart;
-  if (!Step(direction, from, target)) return false;
+  const int pause = StepDelay / direction.PauseDivisor;
+  if (!Step(direction, pause, from, target)) return false;
   while (BallEnergy > 0 && RunGoesOn(direction)) {
     const CellPosition here = BallCell();
-    if (!Step(direction, here, Offset(here, direction.StepCol, direction.StepRow))) return false;
+    const CellPosition next = Offset(here, direction.StepCol, direction.StepRow);
+    if (!Step(direction, pause, here, next)) return false;
   }
   return true;
 }
@@ -158,15 +171,15 @@ bool SamePlaceAndDirection(const RunStartState& a, const RunStartState& b) {
   return a.Ball == b.Ball && a.Start == b.Start && a.Direction == b.Direction;
 }
 
-// The slot to look in first for `state` with `extra` (its energy or its slope turns): Fibonacci
-// hashing, whose high bits spread neighbouring cells over the table.
-std::size_t FirstSlot(const RunStartState& state, int extra) {
+// The slot to look in first for `state`: by its place and direction alone, so that the rolls
+// from one resting cell, which pass the same run starts with other energies, find them in the
+// same few slots, already in the cache. Fibonacci hashing spreads neighbouring cells apart.
+std::size_t FirstSlot(const RunStartState& state) {
   uint32_t h = static_cast<uint32_t>(state.Ball.col);
   h = h * 61u + static_cast<uint32_t>(state.Ball.row);
   h = h * 61u + static_cast<uint32_t>(state.Start.col);
   h = h * 61u + static_cast<uint32_t>(state.Start.row);
   h = h * 8u + static_cast<uint32_t>(state.Direction);
-  h = h * 1031u + static_cast<uint32_t>(extra);
   return (h * 2654435769u) >> (32 - kSlotBits);
 }
 
@@ -182,9 +195,10 @@ void RunStartLog::Clear() {
 }
 
 template <int RunStartState::*Extra>
-RunStartLog::Slot& RunStartLog::Find(Table& table, const RunStartState& state) const {
+RunStartLog::Slot& RunStartLog::Find(Table& table, const RunStartState& state,
+                                     std::size_t first) const {
   const int extra = state.*Extra;
-  for (std::size_t i = FirstSlot(state, extra);; i = (i + 1) % kSlots) {
+  for (std::size_t i = first;; i = (i + 1) % kSlots) {
     Slot& slot = table[i];
     if (slot.round != round_) return slot;  // a free slot: not kept
     if (slot.state.*Extra == extra && SamePlaceAndDirection(slot.state, state)) return slot;
@@ -194,8 +208,9 @@ RunStartLog::Slot& RunStartLog::Find(Table& table, const RunStartState& state) c
 bool RunStartLog::NeverEnds(const RunStartState& state) const {
   // Find only reads: the tables are left as they are.
   auto& self = const_cast<RunStartLog&>(*this);
-  return NeverEnds(self.Find<&RunStartState::Energy>(self.sameEnergy_, state),
-                   self.Find<&RunStartState::SlopeTurns>(self.leastEnergy_, state), state);
+  const std::size_t first = FirstSlot(state);
+  return NeverEnds(self.Find<&RunStartState::Energy>(self.sameEnergy_, state, first),
+                   self.Find<&RunStartState::SlopeTurns>(self.leastEnergy_, state, first), state);
 }
 
 bool RunStartLog::NeverEnds(const Slot& same, const Slot& least,
@@ -212,13 +227,15 @@ void RunStartLog::Add(Slot& same, Slot& least, const RunStartState& state) {
 }
 
 void RunStartLog::Add(const RunStartState& state) {
-  Add(Find<&RunStartState::Energy>(sameEnergy_, state),
-      Find<&RunStartState::SlopeTurns>(leastEnergy_, state), state);
+  const std::size_t first = FirstSlot(state);
+  Add(Find<&RunStartState::Energy>(sameEnergy_, state, first),
+      Find<&RunStartState::SlopeTurns>(leastEnergy_, state, first), state);
 }
 
 bool RunStartLog::NeverEndsElseAdd(const RunStartState& state) {
-  Slot& same = Find<&RunStartState::Energy>(sameEnergy_, state);
-  Slot& least = Find<&RunStartState::SlopeTurns>(leastEnergy_, state);
+  const std::size_t first = FirstSlot(state);
+  Slot& same = Find<&RunStartState::Energy>(sameEnergy_, state, first);
+  Slot& least = Find<&RunStartState::SlopeTurns>(leastEnergy_, state, first);
   if (NeverEnds(same, least, state) || Full()) return true;
   Add(same, least, state);
   return false;
@@ -236,12 +253,13 @@ void RollBall() {
   int slopeTurns = 0;
   bool dropped = false;
   bool wet = false;
+  // RollDirection's row; only the turns change it, and they say to what.
+  const DirectionRow* direction = FindDirection(RollDirection);
   for (;;) {
     int delay = StepDelay;  // in full width, so that a huge bar delay cannot wrap round
     if (BallEnergy <= kSlowBallEnergy) delay += kSlowBallExtraDelay;
     if (delay >= kLongestStepDelay) delay = kLongestStepDelay;
     StepDelay = static_cast<int16_t>(delay);
-    const DirectionRow* direction = FindDirection(RollDirection);
     if (direction == nullptr) return;  // no direction chosen yet: the ball does not move
 
     // A roll that comes back to an earlier run start can never end: it rests there as if its
@@ -268,7 +286,9 @@ void RollBall() {
       }
     }
     if (BallEnergy <= 0) break;
-    if (TurnBall().SlopeTurned) ++slopeTurns;
+    const TurnOutcome turn = TurnBallGoing(DirectionIndex(*direction));
+    if (turn.SlopeTurned) ++slopeTurns;
+    direction = turn.Direction < 0 ? nullptr : &AllDirections()[turn.Direction];
   }
   // East and west steps leave the ball off the screen; where it rests it is shown again.
   if (!dropped && !wet && !BallShown) {

@@ -49,21 +49,35 @@ constexpr bool NamesInTableOrder() {
 }
 static_assert(NamesInTableOrder());
 
-// Letter by letter: the roll asks at every run, and the names are one or two letters, where a
-// call to memcmp would cost more than the whole look-up.
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
+// The row of each name by its letters, made at compile time: the roll asks at every run and
+// every turn, where comparing texts would cost more than the rest of the look-up.
+constexpr int kLetterKeys = 32;  // a letter's low five bits
+constexpr int LetterKey(char c) { return c & (kLetterKeys - 1); }
+constexpr std::array<int8_t, kLetterKeys * kLetterKeys> RowsByLetters() {
+  std::array<int8_t, kLetterKeys * kLetterKeys> rows{};
+  rows.fill(-1);
+  for (int i = 0; i < kDirectionCount; ++i) {
+    const std::string_view name = kDirections[i].Name;
+    int8_t& row = rows[LetterKey(name[0]) * kLetterKeys + (name.size() > 1 ? LetterKey(name[1]) : 0)];
+    if (name.size() > 2 || row >= 0) throw "two directions' names share their letters' bits";
+    row = static_cast<int8_t>(i);
+  }
+  return rows;
 }
+constexpr auto kRowsByLetters = RowsByLetters();
 
 }  // namespace
 
 const DirectionRow* FindDirection(std::string_view name) {
-  for (const DirectionRow& row : kDirections)
-    if (SameName(row.Name, name)) return &row;
-  return nullptr;
+  if (name.empty() || name.size() > 2) return nullptr;
+  const int row = kRowsByLetters[LetterKey(name[0]) * kLetterKeys +
+                                 (name.size() > 1 ? LetterKey(name[1]) : 0)];
+  if (row < 0) return nullptr;
+  // Other letters can share the five bits: the row found must have the very name.
+  const std::string_view found = kDirections[row].Name;
+  if (found.size() != name.size() || found[0] != name[0] || (name.size() > 1 && found[1] != name[1]))
+    return nullptr;
+  return &kDirections[row];
 }
 
 int DirectionIndex(const DirectionRow& row) { return static_cast<int>(&row - kDirections); }

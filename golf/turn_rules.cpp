@@ -8,6 +8,7 @@
 #include "golf/ball_state.h"
 #include "golf/hole_display.h"
 #include "platform/platform.h"
+#include "platform/program_state.h"
 #include "runtime/terminal_output.h"
 
 namespace {
@@ -511,7 +512,7 @@ int NumberOf(std::string_view direction) {
 }
 
 const CompactTable* FindTable(int direction) {
-  return direction < 0 ? nullptr : &kCompactTables[direction];
+  return direction < 0 || direction >= kDirectionCount ? nullptr : &kCompactTables[direction];
 }
 
 bool Matches(const CompactRule& rule, CellPosition r) {
@@ -533,8 +534,46 @@ const TurnRule* DecidingRule(const CompactTable& table, CellPosition r) {
   return nullptr;
 }
 
+// ---- Decisions kept ---------------------------------------------------------------------------
+// What a table decides after a turn depends on the hole's cells, on R and on whether the hole
+// has a tunnel exit, and on nothing else (the ball stands on R's row). The search asks the same
+// turns again and again, so each decision is kept until a cell of HoleMap changes.
+
+constexpr int kKeptCols = kHoleColumns + 2;  // R lies up to two columns right of the ball
+constexpr uint8_t kNotDecided = 0;
+constexpr uint8_t kNoRow = 1;
+constexpr uint8_t kFirstRowKept = 2;  // then the index of the deciding row in its table
+
+struct TurnRulesState {
+  uint64_t mapChanges = 0;  // HoleMapChanges() when the kept decisions began
+  // [tunnel exit or not][direction][R's row][R's column]
+  std::array<uint8_t, 2 * kDirectionCount * kHoleRows * kKeptCols> kept{};
+};
+ProgramState<TurnRulesState> turnRulesState;
+
+// DecidingRule for a turn, where R lies on the ball's row.
+const TurnRule* DecidingRuleOfTurn(int direction, CellPosition r) {
+  const CompactTable& table = kCompactTables[direction];
+  const int col = r.col - kFirstHoleCol, row = r.row - kFirstHoleRow;
+  if (col < 0 || col >= kKeptCols || row < 0 || row >= kHoleRows) return DecidingRule(table, r);
+  TurnRulesState& state = *turnRulesState;
+  if (state.mapChanges != HoleMapChanges()) {
+    state.kept.fill(kNotDecided);
+    state.mapChanges = HoleMapChanges();
+  }
+  const int tunnels = HasTunnelExit() ? 1 : 0;
+  uint8_t& kept =
+      state.kept[((tunnels * kDirectionCount + direction) * kHoleRows + row) * kKeptCols + col];
+  if (kept == kNotDecided) {
+    const TurnRule* rule = DecidingRule(table, r);
+    kept = rule == nullptr ? kNoRow
+                           : static_cast<uint8_t>(kFirstRowKept + (rule - table.rules[0].worded));
+  }
+  return kept == kNoRow ? nullptr : table.rules[kept - kFirstRowKept].worded;
+}
+
 const RunEndRule* FindRunEnd(int direction) {
-  return direction < 0 ? nullptr : kRunEndOf[direction];
+  return direction < 0 || direction >= kDirectionCount ? nullptr : kRunEndOf[direction];
 }
 
 bool Listed(DirectionSet directions, int direction) {
@@ -603,6 +642,26 @@ bool TunnelTestPasses(const RunEndRule& ended) {
   return false;
 }
 
+// SlopeEffect for a ball going `direction` (its number), which a pull changes with
+// RollDirection.
+bool SlopeEffectGoing(CellPosition r, int& direction) {
+  const CodeNumber code = CodeAt(r, R(0, 0));
+  for (const SlopeRow& slope : kSlopes) {
+    if (slope.Number != code) continue;
+    if (Listed(slope.GainSet, direction)) {
+      BallEnergy = static_cast<int16_t>(BallEnergy + kSlopeGain);
+    } else if (Listed(slope.LossSet, direction)) {
+      BallEnergy = static_cast<int16_t>(BallEnergy - kSlopeLoss);
+    }
+    if (BallEnergy > kSlowestPulledEnergy || direction == slope.DownhillNumber) return false;
+    if (CodeAt(r, slope.WallStopsPull) == kWL) return false;
+    RollDirection = slope.Downhill;
+    direction = slope.DownhillNumber;
+    return true;
+  }
+  return false;  // a "D" code that is none of the four slopes pulls nowhere
+}
+
 }  // namespace
 
 bool IsSlopeCode(std::string_view code) { return !code.empty() && code[0] == 'D'; }
@@ -619,34 +678,21 @@ int DecidingRow(std::string_view direction, CellPosition r) {
 }
 
 bool SlopeEffect(CellPosition r) {
-  const CodeNumber code = CodeAt(r, R(0, 0));
-  const int direction = NumberOf(RollDirection);
-  for (const SlopeRow& slope : kSlopes) {
-    if (slope.Number != code) continue;
-    if (Listed(slope.GainSet, direction)) {
-      BallEnergy = static_cast<int16_t>(BallEnergy + kSlopeGain);
-    } else if (Listed(slope.LossSet, direction)) {
-      BallEnergy = static_cast<int16_t>(BallEnergy - kSlopeLoss);
-    }
-    if (BallEnergy > kSlowestPulledEnergy || direction == slope.DownhillNumber) return false;
-    if (CodeAt(r, slope.WallStopsPull) == kWL) return false;
-    RollDirection = slope.Downhill;
-    return true;
-  }
-  return false;  // a "D" code that is none of the four slopes pulls nowhere
+  int direction = NumberOf(RollDirection);
+  return SlopeEffectGoing(r, direction);
 }
 
-TurnOutcome TurnBall() {
+TurnOutcome TurnBall() { return TurnBallGoing(NumberOf(RollDirection)); }
+
+TurnOutcome TurnBallGoing(int direction) {
+  // `direction` is kept as RollDirection's number while the turn changes it.
   TurnOutcome outcome;
-  int direction = NumberOf(RollDirection);  // RollDirection's number, kept with it
   const RunEndRule* ended = FindRunEnd(direction);
   if (ended == nullptr) return outcome;
   const CellPosition r = ReferenceCellOf(direction);
 
-  if (IsSlopeNumber(CodeAt(r, R(0, 0)))) {
-    outcome.SlopeTurned = SlopeEffect(r);
-    if (outcome.SlopeTurned) direction = NumberOf(RollDirection);
-  }
+  if (IsSlopeNumber(CodeAt(r, R(0, 0)))) outcome.SlopeTurned = SlopeEffectGoing(r, direction);
+  outcome.Direction = direction;
 
   // A hole without a tunnel exit has no tunnels: its entrances are cells like any other.
   if (HasTunnelExit() && TunnelTestPasses(*ended)) {
@@ -656,7 +702,7 @@ TurnOutcome TurnBall() {
 
   // A slope's pull may have turned the ball: the table is the one of the direction it now has.
   const CompactTable* table = FindTable(direction);
-  const TurnRule* rule = table == nullptr ? nullptr : DecidingRule(*table, r);
+  const TurnRule* rule = table == nullptr ? nullptr : DecidingRuleOfTurn(direction, r);
   if (rule != nullptr) {
     outcome.Row = rule->Row;
     if (rule->Tunnel) {
@@ -668,6 +714,7 @@ TurnOutcome TurnBall() {
     if (!rule->Unchanged) {
       RollDirection = rule->Result;
       direction = rule->ResultNumber;
+      outcome.Direction = direction;
     }
   }
 
