@@ -171,16 +171,31 @@ bool SamePlaceAndDirection(const RunStartState& a, const RunStartState& b) {
   return a.Ball == b.Ball && a.Start == b.Start && a.Direction == b.Direction;
 }
 
-// The slot to look in first for `state`: by its place and direction alone, so that the rolls
-// from one resting cell, which pass the same run starts with other energies, find them in the
-// same few slots, already in the cache. Fibonacci hashing spreads neighbouring cells apart.
-std::size_t FirstSlot(const RunStartState& state) {
+// Where `state`'s place and direction begin in a table: Fibonacci hashing, which spreads
+// neighbouring cells apart. A state with Extra (its energy or its slope turns) e is looked for
+// from e slots further on, so that the states of one place with other energies or turns take
+// slots of their own close together: the rolls from one resting cell, which pass the same run
+// starts with other energies, find them in a few cache lines.
+std::size_t PlaceSlot(const RunStartState& state) {
   uint32_t h = static_cast<uint32_t>(state.Ball.col);
   h = h * 61u + static_cast<uint32_t>(state.Ball.row);
   h = h * 61u + static_cast<uint32_t>(state.Start.col);
   h = h * 61u + static_cast<uint32_t>(state.Start.row);
   h = h * 8u + static_cast<uint32_t>(state.Direction);
   return (h * 2654435769u) >> (32 - kSlotBits);
+}
+
+// The slot of `state` in `table` (by place, direction and Extra), or the free one where it
+// would go. Open addressing: a slot of an earlier round is free.
+template <int RunStartState::*Extra, typename Table>
+auto& FindSlot(Table& table, uint32_t round, const RunStartState& state, std::size_t place) {
+  const int extra = state.*Extra;
+  for (std::size_t i = (place + static_cast<std::size_t>(extra)) % RunStartLog::kSlots;;
+       i = (i + 1) % RunStartLog::kSlots) {
+    auto& slot = table[i];
+    if (slot.round != round) return slot;
+    if (slot.state.*Extra == extra && SamePlaceAndDirection(slot.state, state)) return slot;
+  }
 }
 
 }  // namespace
@@ -194,23 +209,11 @@ void RunStartLog::Clear() {
   round_ = 1;
 }
 
-template <int RunStartState::*Extra>
-RunStartLog::Slot& RunStartLog::Find(Table& table, const RunStartState& state,
-                                     std::size_t first) const {
-  const int extra = state.*Extra;
-  for (std::size_t i = first;; i = (i + 1) % kSlots) {
-    Slot& slot = table[i];
-    if (slot.round != round_) return slot;  // a free slot: not kept
-    if (slot.state.*Extra == extra && SamePlaceAndDirection(slot.state, state)) return slot;
-  }
-}
-
 bool RunStartLog::NeverEnds(const RunStartState& state) const {
-  // Find only reads: the tables are left as they are.
-  auto& self = const_cast<RunStartLog&>(*this);
-  const std::size_t first = FirstSlot(state);
-  return NeverEnds(self.Find<&RunStartState::Energy>(self.sameEnergy_, state, first),
-                   self.Find<&RunStartState::SlopeTurns>(self.leastEnergy_, state, first), state);
+  const std::size_t place = PlaceSlot(state);
+  return NeverEnds(FindSlot<&RunStartState::Energy>(sameEnergy_, round_, state, place),
+                   FindSlot<&RunStartState::SlopeTurns>(leastEnergy_, round_, state, place),
+                   state);
 }
 
 bool RunStartLog::NeverEnds(const Slot& same, const Slot& least,
@@ -227,15 +230,15 @@ void RunStartLog::Add(Slot& same, Slot& least, const RunStartState& state) {
 }
 
 void RunStartLog::Add(const RunStartState& state) {
-  const std::size_t first = FirstSlot(state);
-  Add(Find<&RunStartState::Energy>(sameEnergy_, state, first),
-      Find<&RunStartState::SlopeTurns>(leastEnergy_, state, first), state);
+  const std::size_t place = PlaceSlot(state);
+  Add(FindSlot<&RunStartState::Energy>(sameEnergy_, round_, state, place),
+      FindSlot<&RunStartState::SlopeTurns>(leastEnergy_, round_, state, place), state);
 }
 
 bool RunStartLog::NeverEndsElseAdd(const RunStartState& state) {
-  const std::size_t first = FirstSlot(state);
-  Slot& same = Find<&RunStartState::Energy>(sameEnergy_, state, first);
-  Slot& least = Find<&RunStartState::SlopeTurns>(leastEnergy_, state, first);
+  const std::size_t place = PlaceSlot(state);
+  Slot& same = FindSlot<&RunStartState::Energy>(sameEnergy_, round_, state, place);
+  Slot& least = FindSlot<&RunStartState::SlopeTurns>(leastEnergy_, round_, state, place);
   if (NeverEnds(same, least, state) || Full()) return true;
   Add(same, least, state);
   return false;

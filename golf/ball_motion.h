@@ -54,10 +54,6 @@ class RunStartLog {
     RunStartState state;
   };
   using Table = std::array<Slot, kSlots>;
-  // The slot of `state`'s place, direction and Extra in `table`, or the free one where it would
-  // go, looking from slot `first` on (the same in both tables).
-  template <int RunStartState::*Extra>
-  Slot& Find(Table& table, const RunStartState& state, std::size_t first) const;
   bool NeverEnds(const Slot& same, const Slot& least, const RunStartState& state) const;
   void Add(Slot& same, Slot& least, const RunStartState& state);
 
