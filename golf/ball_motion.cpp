@@ -84,11 +84,12 @@ CellPosition Offset(CellPosition cell, int col, int row) {
 
 // One step into `target`; `from` is the cell the ball comes from (for east and west, the cell
 // beside the target on the side the ball came from). False when the ball went into water.
-// `pause` is the step's pause, StepDelay / PauseDivisor: the same for every step of a run.
-// Inline in the run's loop: it runs for every cell the ball rolls over.
+// `pause` is the step's pause, StepDelay / PauseDivisor: the same for every step of a run;
+// `image` is the ball's cell, (BallCol, BallRow). Inline in the run's loop: it runs for every
+// cell the ball rolls over.
 [[gnu::always_inline]] inline bool Step(const DirectionRow& direction, int pause,
-                                        CellPosition from, CellPosition target) {
-  const CellPosition image = BallCell();
+                                        CellPosition image, CellPosition from,
+                                        CellPosition target) {
   const bool imageShown = BallShown;
   const CodeNumber code = CellNumber(target);
   ++ballMotionState->stepsTaken;
@@ -112,12 +113,13 @@ CellPosition Offset(CellPosition cell, int col, int row) {
   return true;
 }
 
-bool RunGoesOn(const DirectionRow& direction) {
-  const CellPosition ahead = Offset(BallCell(), direction.AheadCol, direction.AheadRow);
+// `ball` is the ball's cell, (BallCol, BallRow).
+bool RunGoesOn(const DirectionRow& direction, CellPosition ball) {
+  const CellPosition ahead = Offset(ball, direction.AheadCol, direction.AheadRow);
   const CodeNumber code = CellNumber(ahead);
   if (!(code == kGR || (direction.PadAhead && code == kSP))) return false;
   if (!InPlayingArea(ahead.col, ahead.row) || ahead.row < direction.AheadTopRow) return false;
-  return !(direction.StopsOnTunnel && CellNumber(BallCol, BallRow) == kT1);
+  return !(direction.StopsOnTunnel && CellNumber(ball) == kT1);
 }
 
 // One run: the first step, taken whatever lies ahead and whatever the energy, then steps while
@@ -133,11 +135,14 @@ bool Run(const DirectionRow& direction) {
                                 ? Offset(target, -direction.StepCol, -direction.StepRow)
                                 : RunStart;
   const int pause = StepDelay / direction.PauseDivisor;
-  if (!Step(direction, pause, from, target)) return false;
-  while (BallEnergy > 0 && RunGoesOn(direction)) {
-    const CellPosition here = BallCell();
+  if (!Step(direction, pause, BallCell(), from, target)) return false;
+  // The ball's cell as the steps place it, kept here as well: nothing moves the ball while it
+  // pauses, and the next step need not wait to read it back.
+  CellPosition here = target;
+  while (BallEnergy > 0 && RunGoesOn(direction, here)) {
     const CellPosition next = Offset(here, direction.StepCol, direction.StepRow);
-    if (!Step(direction, pause, here, next)) return false;
+    if (!Step(direction, pause, here, here, next)) return false;
+    here = next;
   }
   return true;
 }
