@@ -61,17 +61,10 @@ struct CellCodeText {
   std::string_view View() const { return std::string_view(text.data(), length); }
 };
 
-// Beside the texts, their numbers on a grid with a border of kOtherCode around the playing
-// area, as wide as the farthest cell the ball engine's rules name around a ball inside it: the
-// engine reads a neighbour with one load.
-constexpr int kNumberBorderCols = 6;
-constexpr int kNumberBorderRows = 3;
-constexpr int kNumberGridCols = kHoleColumns + 2 * kNumberBorderCols;
-constexpr int kNumberGridRows = kHoleRows + 2 * kNumberBorderRows;
-
 struct HoleMapRecord {
   std::array<std::array<CellCodeText, kHoleColumns>, kHoleRows> cells{};  // [row][column]
-  std::array<CodeNumber, kNumberGridCols * kNumberGridRows> numbers{};   // SetCellCode sets both
+  // Beside the texts, their numbers, 864 bytes the ball engine reads: SetCellCode sets both.
+  std::array<std::array<CodeNumber, kHoleColumns>, kHoleRows> numbers{};  // [row][column]
 };
 
 // The hole being played or drawn, and its course (hole_file.cpp's state).
@@ -90,11 +83,8 @@ inline bool InPlayingArea(int col, int row) {
 std::string_view CellCode(int col, int row);
 // The number of that code: kOtherCode outside the playing area. Inline, for the ball engine.
 inline CodeNumber CellNumber(int col, int row) {
-  const int gridCol = col - kFirstHoleCol + kNumberBorderCols;
-  const int gridRow = row - kFirstHoleRow + kNumberBorderRows;
-  if (gridCol < 0 || gridCol >= kNumberGridCols || gridRow < 0 || gridRow >= kNumberGridRows)
-    return kOtherCode;
-  return HoleMap.numbers[gridRow * kNumberGridCols + gridCol];
+  if (!InPlayingArea(col, row)) return kOtherCode;
+  return HoleMap.numbers[row - kFirstHoleRow][col - kFirstHoleCol];
 }
 inline CodeNumber CellNumber(CellPosition cell) { return CellNumber(cell.col, cell.row); }
 // Stores the first two characters of `code`, and its number; cells outside the playing area

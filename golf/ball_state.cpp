@@ -58,7 +58,8 @@ constexpr std::array<int8_t, kLetterKeys * kLetterKeys> RowsByLetters() {
   rows.fill(-1);
   for (int i = 0; i < kDirectionCount; ++i) {
     const std::string_view name = kDirections[i].Name;
-    int8_t& row = rows[LetterKey(name[0]) * kLetterKeys + (name.size() > 1 ? LetterKey(name[1]) : 0)];
+    int8_t& row =
+        rows[LetterKey(name[0]) * kLetterKeys + (name.size() > 1 ? LetterKey(name[1]) : 0)];
     if (name.size() > 2 || row >= 0) throw "two directions' names share their letters' bits";
     row = static_cast<int8_t>(i);
   }
@@ -75,7 +76,8 @@ const DirectionRow* FindDirection(std::string_view name) {
   if (row < 0) return nullptr;
   // Other letters can share the five bits: the row found must have the very name.
   const std::string_view found = kDirections[row].Name;
-  if (found.size() != name.size() || found[0] != name[0] || (name.size() > 1 && found[1] != name[1]))
+  if (found.size() != name.size() || found[0] != name[0] ||
+      (name.size() > 1 && found[1] != name[1]))
     return nullptr;
   return &kDirections[row];
 }

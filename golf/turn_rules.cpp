@@ -63,7 +63,8 @@ template <typename... Codes>
 constexpr CellTest CellIn(Test kind, Offset at, Codes... codes) {
   static_assert(sizeof...(codes) <= kMaxCodes);
   CellTest test{kind, at, 0, {std::string_view(codes)...}, static_cast<int>(sizeof...(codes))};
-  for (int i = 0; i < test.codeCount; ++i) test.codeSet |= CodeBit(TerrainCodeNumber(test.codes[i]));
+  for (int i = 0; i < test.codeCount; ++i)
+    test.codeSet |= CodeBit(TerrainCodeNumber(test.codes[i]));
   return test;
 }
 
@@ -276,8 +277,8 @@ struct RuleTable {
   bool LastMatchWins;
 };
 
-// The row of each direction's number in `rows` (a table with a Direction or Run name per row):
-// the turn finds its tables by the number, with no text compared while the ball rolls.
+// The row of each direction's number in `rows`, a table naming a direction in each row's
+// `name`: the turn finds its rows by the number, with no text compared while the ball rolls.
 template <typename Row, std::size_t N>
 constexpr std::array<const Row*, kDirectionCount> ByDirection(const Row (&rows)[N],
                                                               std::string_view Row::*name) {
@@ -334,6 +335,9 @@ struct CompactTable {
 };
 
 constexpr CompactTest Compact(const CellTest& test) {
+  if (test.number > INT8_MAX || test.at.a > INT8_MAX || test.at.b > INT8_MAX ||
+      test.at.a < INT8_MIN || test.at.b < INT8_MIN)
+    throw "a test's numbers do not fit its compact form";
   return CompactTest{test.kind, static_cast<int8_t>(test.at.a), static_cast<int8_t>(test.at.b),
                      static_cast<int8_t>(test.number), test.codeSet};
 }
@@ -410,7 +414,8 @@ using DirectionSet = uint8_t;  // one bit a direction number
 
 constexpr DirectionSet DirectionSetOf(const std::array<std::string_view, 3>& names) {
   DirectionSet set = 0;
-  for (std::string_view name : names) set |= static_cast<DirectionSet>(1u << DirectionNumberOf(name));
+  for (std::string_view name : names)
+    set |= static_cast<DirectionSet>(1u << DirectionNumberOf(name));
   return set;
 }
 
@@ -539,7 +544,7 @@ const TurnRule* DecidingRule(const CompactTable& table, CellPosition r) {
 // has a tunnel exit, and on nothing else (the ball stands on R's row). The search asks the same
 // turns again and again, so each decision is kept until a cell of HoleMap changes.
 
-constexpr int kKeptCols = kHoleColumns + 2;  // R lies up to two columns right of the ball
+constexpr int kKeptCols = kHoleColumns + 1;  // R lies at most one column right of the ball
 constexpr uint8_t kNotDecided = 0;
 constexpr uint8_t kNoRow = 1;
 constexpr uint8_t kFirstRowKept = 2;  // then the index of the deciding row in its table
