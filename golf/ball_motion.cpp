@@ -191,9 +191,10 @@ std::size_t PlaceSlot(const RunStartState& state) {
 }
 
 // The slot of `state` in `table` (by place, direction and Extra), or the free one where it
-// would go. Open addressing: a slot of an earlier round is free.
+// would go. Open addressing: a slot of an earlier round is free. Inline: each run asks twice.
 template <int RunStartState::*Extra, typename Table>
-auto& FindSlot(Table& table, uint32_t round, const RunStartState& state, std::size_t place) {
+[[gnu::always_inline]] inline auto& FindSlot(Table& table, uint32_t round,
+                                             const RunStartState& state, std::size_t place) {
   const int extra = state.*Extra;
   for (std::size_t i = (place + static_cast<std::size_t>(extra)) % RunStartLog::kSlots;;
        i = (i + 1) % RunStartLog::kSlots) {
