@@ -262,8 +262,10 @@ void RollBall() {
   int slopeTurns = 0;
   bool dropped = false;
   bool wet = false;
-  // RollDirection's row; only the turns change it, and they say to what.
+  // RollDirection's row and its index; only the turns change it, and they say to what.
+  const std::span<const DirectionRow> directions = AllDirections();
   const DirectionRow* direction = FindDirection(RollDirection);
+  int directionIndex = direction == nullptr ? -1 : DirectionIndex(*direction);
   for (;;) {
     int delay = StepDelay;  // in full width, so that a huge bar delay cannot wrap round
     if (BallEnergy <= kSlowBallEnergy) delay += kSlowBallExtraDelay;
@@ -273,8 +275,7 @@ void RollBall() {
 
     // A roll that comes back to an earlier run start can never end: it rests there as if its
     // energy had run out. So does a roll with more runs than the log holds.
-    const RunStartState state{BallCell(), RunStart, DirectionIndex(*direction),
-                              BallEnergy, slopeTurns};
+    const RunStartState state{BallCell(), RunStart, directionIndex, BallEnergy, slopeTurns};
     if (runStarts.NeverEndsElseAdd(state)) {
       BallEnergy = 0;
       break;
@@ -295,9 +296,10 @@ void RollBall() {
       }
     }
     if (BallEnergy <= 0) break;
-    const TurnOutcome turn = TurnBallGoing(DirectionIndex(*direction));
+    const TurnOutcome turn = TurnBallGoing(directionIndex);
     if (turn.SlopeTurned) ++slopeTurns;
-    direction = turn.Direction < 0 ? nullptr : &AllDirections()[turn.Direction];
+    directionIndex = turn.Direction;
+    direction = directionIndex < 0 ? nullptr : &directions[directionIndex];
   }
   // East and west steps leave the ball off the screen; where it rests it is shown again.
   if (!dropped && !wet && !BallShown) {
