@@ -51,8 +51,17 @@ for figure in "${figures[@]}"; do
       out=$(mktemp --suffix=.json)
       "$build/stroke_rate" --benchmark_repetitions=3 --benchmark_out="$out" \
         --benchmark_out_format=json >/dev/null
-      echo "strokes   the ball engine headless (min/median/max strokes a second)"
-      summarise "$out" items_per_second
+      echo "strokes   the ball engine headless (min/median/max strokes a second, ns a ball step; floor: a bare loop of the same search on a byte grid)   goal <= 5"
+      summarise "$out" items_per_second step_time steps
+      python3 - "$out" <<'PY'
+import json, statistics, sys
+runs = {}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("run_type") == "iteration":
+        runs.setdefault(b["run_name"].split("/")[0], []).append(b["step_time"] * 1e9)
+engine, floor = (statistics.median(runs[n]) for n in ("DemoCourseSearch", "BareLoopFloor"))
+print(f"  ns a step: engine {engine:.2f}, floor {floor:.2f}, ratio {engine / floor:.1f}")
+PY
       rm -f "$out"
       ;;
     startup) bench/door_bench.py --build "$build" startup --runs "$runs" ;;

@@ -12,6 +12,7 @@ struct HoleFileState {
   std::string CourseNumber;
   std::string CourseName;
   std::string ParText;
+  uint64_t holeMapChanges = 0;
 };
 ProgramState<HoleFileState> holeFileState;
 }  // namespace
@@ -38,11 +39,6 @@ std::string TakeField(std::string_view& rest) {
 
 }  // namespace
 
-bool InPlayingArea(int col, int row) {
-  return col >= kFirstHoleCol && col <= kLastHoleCol && row >= kFirstHoleRow &&
-         row <= kLastHoleRow;
-}
-
 std::string_view CellCode(int col, int row) {
   if (!InPlayingArea(col, row)) return std::string_view();
   return HoleMap.cells[row - kFirstHoleRow][col - kFirstHoleCol].View();
@@ -50,10 +46,14 @@ std::string_view CellCode(int col, int row) {
 
 void SetCellCode(int col, int row, std::string_view code) {
   if (!InPlayingArea(col, row)) return;
+  ++holeFileState->holeMapChanges;
   CellCodeText& cell = HoleMap.cells[row - kFirstHoleRow][col - kFirstHoleCol];
   cell.length = static_cast<unsigned char>(std::min(code.size(), kCellCodeLength));
   std::copy_n(code.data(), cell.length, cell.text.data());
+  HoleMap.numbers[row - kFirstHoleRow][col - kFirstHoleCol] = CodeNumberOf(cell.View());
 }
+
+uint64_t HoleMapChanges() { return holeFileState->holeMapChanges; }
 
 void FillHoleMap(std::string_view code) {
   for (int row = kFirstHoleRow; row <= kLastHoleRow; ++row)

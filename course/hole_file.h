@@ -4,6 +4,7 @@
 // screen column (2-49) and row (2-19) each cell is drawn at. The game and the course editor
 // both read hole files through here.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,37 @@ struct CellPosition {
   bool operator==(const CellPosition&) const = default;
 };
 
+// The terrain codes as small numbers, so that the ball engine tests a cell in a cycle or two
+// rather than comparing texts. Every other text (a code no terrain has, a half or an empty code)
+// numbers as kOtherCode, or kOtherSlopeCode when its first letter is "D": the turn rules take
+// any such code for a slope. The text itself stays beside the number for all that shows or
+// writes a code.
+enum CodeNumber : uint8_t {
+  kOtherCode,  // first, so that a number not yet set reads as no terrain
+  kOtherSlopeCode,
+  kGR, kWT, kSA, kWL, kDL, kDR, kDT, kDB, kHO, kGw, kWg, kGs, kSg, kWs, kSw, kGl, kLg, kSP, kT1,
+  kT2,
+};
+constexpr int kFirstTerrainCode = kGR;
+constexpr int kCodeNumberCount = kT2 + 1;
+// The texts of the terrain codes, by number.
+constexpr std::array<std::string_view, kCodeNumberCount> kTerrainCodes = {
+    "", "", "GR", "WT", "SA", "WL", "DL", "DR", "DT", "DB", "HO", "Gw",
+    "Wg", "Gs", "Sg", "Ws", "Sw", "Gl", "Lg", "SP", "T1", "T2"};
+
+constexpr CodeNumber CodeNumberOf(std::string_view code) {
+  for (int number = kFirstTerrainCode; number < kCodeNumberCount; ++number)
+    if (kTerrainCodes[number] == code) return static_cast<CodeNumber>(number);
+  return !code.empty() && code[0] == 'D' ? kOtherSlopeCode : kOtherCode;
+}
+
+// A set of code numbers, one bit each.
+using CodeSet = uint32_t;
+constexpr CodeSet CodeBit(CodeNumber number) { return CodeSet{1} << number; }
+constexpr bool InCodeSet(CodeSet set, CodeNumber number) { return (set >> number) & 1u; }
+constexpr CodeSet kSlopeCodes =
+    CodeBit(kDL) | CodeBit(kDR) | CodeBit(kDT) | CodeBit(kDB) | CodeBit(kOtherSlopeCode);
+
 // One code as read: at most two characters, shorter or empty where a grid line was short.
 struct CellCodeText {
   std::array<char, kCellCodeLength> text{};
@@ -31,6 +63,8 @@ struct CellCodeText {
 
 struct HoleMapRecord {
   std::array<std::array<CellCodeText, kHoleColumns>, kHoleRows> cells{};  // [row][column]
+  // Beside the texts, their numbers, 864 bytes the ball engine reads: SetCellCode sets both.
+  std::array<std::array<CodeNumber, kHoleColumns>, kHoleRows> numbers{};  // [row][column]
 };
 
 // The hole being played or drawn, and its course (hole_file.cpp's state).
@@ -39,13 +73,26 @@ extern std::string& CourseNumber;  // decimal text, used in file names exactly a
 extern std::string& CourseName;
 extern std::string& ParText;       // at most two characters, shown in the panel
 
-bool InPlayingArea(int col, int row);
+inline bool InPlayingArea(int col, int row) {
+  return col >= kFirstHoleCol && col <= kLastHoleCol && row >= kFirstHoleRow &&
+         row <= kLastHoleRow;
+}
 
 // The code of cell (col, row). Outside the playing area every cell reads as the empty code, as
 // a missing cell does, so neighbourhood rules may look past the border.
 std::string_view CellCode(int col, int row);
-// Stores the first two characters of `code`; cells outside the playing area are ignored.
+// The number of that code: kOtherCode outside the playing area. Inline, for the ball engine.
+inline CodeNumber CellNumber(int col, int row) {
+  if (!InPlayingArea(col, row)) return kOtherCode;
+  return HoleMap.numbers[row - kFirstHoleRow][col - kFirstHoleCol];
+}
+inline CodeNumber CellNumber(CellPosition cell) { return CellNumber(cell.col, cell.row); }
+// Stores the first two characters of `code`, and its number; cells outside the playing area
+// are ignored.
 void SetCellCode(int col, int row, std::string_view code);
+// How many cells have been set since the program started: what is worked out from HoleMap
+// holds while this stays the same.
+uint64_t HoleMapChanges();
 // Every cell of the map set to `code` (a new hole starts as all "GR").
 void FillHoleMap(std::string_view code);
 

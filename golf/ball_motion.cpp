@@ -1,5 +1,7 @@
 #include "golf/ball_motion.h"
 
+#include <bit>
+
 #include "course/cell_look.h"
 #include "course/hole_file.h"
 #include "golf/ball_state.h"
@@ -35,6 +37,10 @@ constexpr BallColourRow kBallColours[] = {
 
 struct BallMotionState {
   RunStartLog runStarts;
+  // Whether anyone sees the roll (SentTextIsSeen), asked once as it starts: without a watcher
+  // its steps draw nothing and skip building what they would draw.
+  bool watched = true;
+  int64_t stepsTaken = 0;
 };
 ProgramState<BallMotionState> ballMotionState;
 
@@ -45,7 +51,6 @@ std::string_view BallColour(std::string_view code, const DirectionRow& direction
 }
 
 void ShowBallAt(CellPosition cell, std::string_view colour) {
-  if (!SentTextIsSeen()) return;
   AnsiPiece text;
   text.AddColour(colour).AddPosition(cell.row, cell.col).Add('o');
   SendText(text.View());
@@ -63,41 +68,58 @@ CellPosition Offset(CellPosition cell, int col, int row) {
   return CellPosition{cell.col + col, cell.row + row};
 }
 
-// One step into `target`; `from` is the cell the ball comes from (for east and west, the cell
-// beside the target on the side the ball came from). False when the ball went into water.
-bool Step(const DirectionRow& direction, CellPosition from, CellPosition target) {
+// The step into water: the ball goes back to the cell it came from. An east step on the spot
+// into water at column 2 would name column 1, outside the hole: the ball then goes back to its
+// own cell. Apart from the step, which runs once for every cell the ball rolls over.
+[[gnu::noinline]] void StepIntoWater(const DirectionRow& direction, CellPosition from,
+                                     CellPosition target) {
   const CellPosition image = BallCell();
   const bool imageShown = BallShown;
-  const std::string_view code = CellCode(target.col, target.row);
-  if (code == "WT") {
-    // The ball goes back to the cell it came from. An east step on the spot into water at
-    // column 2 would name column 1, outside the hole: the ball then goes back to its own cell.
-    const CellPosition back = InPlayingArea(from.col, from.row) ? from : image;
-    WaterSequence(target, back, direction.Name);
-    PlaceBall(back, true);
-    // After a turn that moved the run start away from the ball, its old image would stay.
-    if (imageShown && image != back && image != target) RedrawCell(image.col, image.row);
+  const CellPosition back = InPlayingArea(from.col, from.row) ? from : image;
+  WaterSequence(target, back, direction.Name);
+  PlaceBall(back, true);
+  // After a turn that moved the run start away from the ball, its old image would stay.
+  if (imageShown && image != back && image != target) RedrawCell(image.col, image.row);
+}
+
+// One step into `target`; `from` is the cell the ball comes from (for east and west, the cell
+// beside the target on the side the ball came from). False when the ball went into water.
+// `pause` is the step's pause, StepDelay / PauseDivisor: the same for every step of a run;
+// `image` is the ball's cell, (BallCol, BallRow). Inline in the run's loop: it runs for every
+// cell the ball rolls over.
+[[gnu::always_inline]] inline bool Step(const DirectionRow& direction, int pause,
+                                        CellPosition image, CellPosition from,
+                                        CellPosition target) {
+  const bool imageShown = BallShown;
+  const CodeNumber code = CellNumber(target);
+  ++ballMotionState->stepsTaken;
+  if (code == kWT) {
+    StepIntoWater(direction, from, target);
     return false;
   }
-  ShowBallAt(target, BallColour(code, direction));
-  Pause(StepDelay / direction.PauseDivisor);
+  const bool watched = ballMotionState->watched;
+  if (watched) ShowBallAt(target, BallColour(CellCode(target.col, target.row), direction));
+  Pause(pause);
   // North, south and diagonal steps erase the trail (the ball stood on both cells during the
   // pause); east and west steps take the ball itself off again.
   const CellPosition erased = direction.OnTheSpot ? target : from;
-  RedrawCell(erased.col, erased.row);
-  if (imageShown && image != target && image != erased) RedrawCell(image.col, image.row);
+  if (watched) {
+    RedrawCell(erased.col, erased.row);
+    if (imageShown && image != target && image != erased) RedrawCell(image.col, image.row);
+  }
   PlaceBall(target, !direction.OnTheSpot);
-  if (code == "SA") BallEnergy = static_cast<int16_t>(BallEnergy - kSandCost);
+  if (code == kSA) BallEnergy = static_cast<int16_t>(BallEnergy - kSandCost);
   BallEnergy = static_cast<int16_t>(BallEnergy - direction.EnergyPerStep);
   return true;
 }
 
-bool RunGoesOn(const DirectionRow& direction) {
-  const CellPosition ahead = Offset(BallCell(), direction.AheadCol, direction.AheadRow);
-  const std::string_view code = CellCode(ahead.col, ahead.row);
-  if (!(code == "GR" || (direction.PadAhead && code == "SP"))) return false;
+// `ball` is the ball's cell, (BallCol, BallRow).
+bool RunGoesOn(const DirectionRow& direction, CellPosition ball) {
+  const CellPosition ahead = Offset(ball, direction.AheadCol, direction.AheadRow);
+  const CodeNumber code = CellNumber(ahead);
+  if (!(code == kGR || (direction.PadAhead && code == kSP))) return false;
   if (!InPlayingArea(ahead.col, ahead.row) || ahead.row < direction.AheadTopRow) return false;
-  return !(direction.StopsOnTunnel && CellCode(BallCol, BallRow) == "T1");
+  return !(direction.StopsOnTunnel && CellNumber(ball) == kT1);
 }
 
 // One run: the first step, taken whatever lies ahead and whatever the energy, then steps while
@@ -112,10 +134,15 @@ bool Run(const DirectionRow& direction) {
   const CellPosition from = direction.OnTheSpot
                                 ? Offset(target, -direction.StepCol, -direction.StepRow)
                                 : RunStart;
-  if (!Step(direction, from, target)) return false;
-  while (BallEnergy > 0 && RunGoesOn(direction)) {
-    const CellPosition here = BallCell();
-    if (!Step(direction, here, Offset(here, direction.StepCol, direction.StepRow))) return false;
+  const int pause = StepDelay / direction.PauseDivisor;
+  if (!Step(direction, pause, BallCell(), from, target)) return false;
+  // The ball's cell as the steps place it, kept here as well: nothing moves the ball while it
+  // pauses, and the next step need not wait to read it back.
+  CellPosition here = target;
+  while (BallEnergy > 0 && RunGoesOn(direction, here)) {
+    const CellPosition next = Offset(here, direction.StepCol, direction.StepRow);
+    if (!Step(direction, pause, here, here, next)) return false;
+    here = next;
   }
   return true;
 }
@@ -140,48 +167,119 @@ void TakeBallOff(const DirectionRow& direction) {
 
 }  // namespace
 
-bool RunStartLog::NeverEnds(const RunStartState& state) const {
-  for (int i = 0; i < count_; ++i) {
-    const RunStartState& earlier = states_[i];
-    if (earlier.Ball != state.Ball || earlier.Start != state.Start ||
-        earlier.Direction != state.Direction)
-      continue;
-    if (earlier.Energy == state.Energy) return true;
-    if (state.Energy > earlier.Energy && state.SlopeTurns == earlier.SlopeTurns) return true;
+namespace {
+
+constexpr int kSlotBits = std::countr_zero(static_cast<unsigned>(RunStartLog::kSlots));
+static_assert((1 << kSlotBits) == RunStartLog::kSlots);
+
+bool SamePlaceAndDirection(const RunStartState& a, const RunStartState& b) {
+  return a.Ball == b.Ball && a.Start == b.Start && a.Direction == b.Direction;
+}
+
+// Where `state`'s place and direction begin in a table: Fibonacci hashing, which spreads
+// neighbouring cells apart. A state with Extra (its energy or its slope turns) e is looked for
+// from e slots further on, so that the states of one place with other energies or turns take
+// slots of their own close together: the rolls from one resting cell, which pass the same run
+// starts with other energies, find them in a few cache lines.
+std::size_t PlaceSlot(const RunStartState& state) {
+  uint32_t h = static_cast<uint32_t>(state.Ball.col);
+  h = h * 61u + static_cast<uint32_t>(state.Ball.row);
+  h = h * 61u + static_cast<uint32_t>(state.Start.col);
+  h = h * 61u + static_cast<uint32_t>(state.Start.row);
+  h = h * 8u + static_cast<uint32_t>(state.Direction);
+  return (h * 2654435769u) >> (32 - kSlotBits);
+}
+
+// The slot of `state` in `table` (by place, direction and Extra), or the free one where it
+// would go. Open addressing: a slot of an earlier round is free. Inline: each run asks twice.
+template <int RunStartState::*Extra, typename Table>
+[[gnu::always_inline]] inline auto& FindSlot(Table& table, uint32_t round,
+                                             const RunStartState& state, std::size_t place) {
+  const int extra = state.*Extra;
+  for (std::size_t i = (place + static_cast<std::size_t>(extra)) % RunStartLog::kSlots;;
+       i = (i + 1) % RunStartLog::kSlots) {
+    auto& slot = table[i];
+    if (slot.round != round) return slot;
+    if (slot.state.*Extra == extra && SamePlaceAndDirection(slot.state, state)) return slot;
   }
-  return false;
+}
+
+}  // namespace
+
+void RunStartLog::Clear() {
+  count_ = 0;
+  if (++round_ != 0) return;
+  // Once in four billion rolls the round numbers begin again: no slot may look current.
+  sameEnergy_.fill(Slot{});
+  leastEnergy_.fill(Slot{});
+  round_ = 1;
+}
+
+bool RunStartLog::NeverEnds(const RunStartState& state) const {
+  const std::size_t place = PlaceSlot(state);
+  return NeverEnds(FindSlot<&RunStartState::Energy>(sameEnergy_, round_, state, place),
+                   FindSlot<&RunStartState::SlopeTurns>(leastEnergy_, round_, state, place),
+                   state);
+}
+
+bool RunStartLog::NeverEnds(const Slot& same, const Slot& least,
+                            const RunStartState& state) const {
+  if (same.round == round_) return true;
+  return least.round == round_ && state.Energy > least.state.Energy;
+}
+
+void RunStartLog::Add(Slot& same, Slot& least, const RunStartState& state) {
+  if (Full()) return;
+  ++count_;
+  same = Slot{round_, state};
+  if (least.round != round_ || state.Energy < least.state.Energy) least = Slot{round_, state};
 }
 
 void RunStartLog::Add(const RunStartState& state) {
-  if (!Full()) states_[count_++] = state;
+  const std::size_t place = PlaceSlot(state);
+  Add(FindSlot<&RunStartState::Energy>(sameEnergy_, round_, state, place),
+      FindSlot<&RunStartState::SlopeTurns>(leastEnergy_, round_, state, place), state);
 }
+
+bool RunStartLog::NeverEndsElseAdd(const RunStartState& state) {
+  const std::size_t place = PlaceSlot(state);
+  Slot& same = FindSlot<&RunStartState::Energy>(sameEnergy_, round_, state, place);
+  Slot& least = FindSlot<&RunStartState::SlopeTurns>(leastEnergy_, round_, state, place);
+  if (NeverEnds(same, least, state) || Full()) return true;
+  Add(same, least, state);
+  return false;
+}
+
+int64_t BallStepsTaken() { return ballMotionState->stepsTaken; }
 
 void RollBall() {
   StepDelay = BarDelay;
   RunStart = BallCell();
   BallShown = true;  // the hole drawing or the last roll left the ball on the screen
+  ballMotionState->watched = SentTextIsSeen();
   RunStartLog& runStarts = ballMotionState->runStarts;
   runStarts.Clear();
   int slopeTurns = 0;
   bool dropped = false;
   bool wet = false;
+  // RollDirection's row and its index; only the turns change it, and they say to what.
+  const std::span<const DirectionRow> directions = AllDirections();
+  const DirectionRow* direction = FindDirection(RollDirection);
+  int directionIndex = direction == nullptr ? -1 : DirectionIndex(*direction);
   for (;;) {
     int delay = StepDelay;  // in full width, so that a huge bar delay cannot wrap round
     if (BallEnergy <= kSlowBallEnergy) delay += kSlowBallExtraDelay;
     if (delay >= kLongestStepDelay) delay = kLongestStepDelay;
     StepDelay = static_cast<int16_t>(delay);
-    const DirectionRow* direction = FindDirection(RollDirection);
     if (direction == nullptr) return;  // no direction chosen yet: the ball does not move
 
     // A roll that comes back to an earlier run start can never end: it rests there as if its
     // energy had run out. So does a roll with more runs than the log holds.
-    const RunStartState state{BallCell(), RunStart, DirectionIndex(*direction),
-                              BallEnergy, slopeTurns};
-    if (runStarts.NeverEnds(state) || runStarts.Full()) {
+    const RunStartState state{BallCell(), RunStart, directionIndex, BallEnergy, slopeTurns};
+    if (runStarts.NeverEndsElseAdd(state)) {
       BallEnergy = 0;
       break;
     }
-    runStarts.Add(state);
 
     // A ball put back out of the water ends the roll without a cup test: going west its cup
     // cell lies beyond the water, and it would drop there with no energy.
@@ -190,7 +288,7 @@ void RollBall() {
       break;
     }
     const CellPosition cup = Offset(BallCell(), direction->AheadCol, direction->AheadRow);
-    if (CellCode(cup.col, cup.row) == "HO") {
+    if (CellNumber(cup) == kHO) {
       TakeBallOff(*direction);
       if (CupCheck(cup)) {
         dropped = true;
@@ -198,11 +296,15 @@ void RollBall() {
       }
     }
     if (BallEnergy <= 0) break;
-    if (TurnBall().SlopeTurned) ++slopeTurns;
+    const TurnOutcome turn = TurnBallGoing(directionIndex);
+    if (turn.SlopeTurned) ++slopeTurns;
+    directionIndex = turn.Direction;
+    direction = directionIndex < 0 ? nullptr : &directions[directionIndex];
   }
   // East and west steps leave the ball off the screen; where it rests it is shown again.
   if (!dropped && !wet && !BallShown) {
-    ShowBallAt(BallCell(), CellCode(BallCol, BallRow) == "SA" ? "1;37;43m" : "1;37;42m");
+    if (ballMotionState->watched)
+      ShowBallAt(BallCell(), CellNumber(BallCell()) == kSA ? "1;37;43m" : "1;37;42m");
     BallShown = true;
   }
 }

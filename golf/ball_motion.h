@@ -35,12 +35,33 @@ struct RunStartState {
 class RunStartLog {
  public:
   static constexpr int kCapacity = 2048;  // far more runs than any roll that ends has
-  void Clear() { count_ = 0; }
+  static constexpr int kSlots = 2 * kCapacity;  // a power of two: each table at most half full
+  void Clear();  // cheap: a new round number makes every slot free
   bool Full() const { return count_ == kCapacity; }
   bool NeverEnds(const RunStartState& state) const;
   void Add(const RunStartState& state);  // ignored when full
+  // What the roll asks before each run: true when the state never ends or the log is full,
+  // else the state is added. One look-up in each table where NeverEnds and Add take two.
+  bool NeverEndsElseAdd(const RunStartState& state);
 
  private:
-  std::array<RunStartState, kCapacity> states_{};
+  // Two open-addressed tables over the run starts of this round, so that the question costs
+  // the same however long the roll: one by the whole state but the slope turns (an equal energy
+  // never ends, whatever pulled since), one by the state but the energy, holding the least
+  // energy the ball had there with that count of slope turns (more energy never ends either).
+  struct Slot {
+    uint32_t round = 0;  // the slot is kept in this round only
+    RunStartState state;
+  };
+  using Table = std::array<Slot, kSlots>;
+  bool NeverEnds(const Slot& same, const Slot& least, const RunStartState& state) const;
+  void Add(Slot& same, Slot& least, const RunStartState& state);
+
+  Table sameEnergy_{};
+  Table leastEnergy_{};
+  uint32_t round_ = 1;
   int count_ = 0;
 };
+
+// Steps every roll of the program has taken: what the benchmark divides its time by.
+int64_t BallStepsTaken();

@@ -1,6 +1,7 @@
 #pragma once
 // The ball: where it lies, where it rolls and with how much energy, and the table of the eight
 // directions it can roll in.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -46,6 +47,17 @@ struct DirectionRow {
   bool Diagonal;
   CupTakeOff TakeOff;
 };
+
+// The directions' names in the direction table's order, as DirectionIndex numbers them: the
+// turn rules find their tables by these numbers at compile time.
+constexpr int kDirectionCount = 8;
+constexpr std::array<std::string_view, kDirectionCount> kDirectionNames = {
+    "N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+constexpr int DirectionNumberOf(std::string_view name) {
+  for (int number = 0; number < kDirectionCount; ++number)
+    if (kDirectionNames[number] == name) return number;
+  return -1;
+}
 
 // The row of `name`, or nullptr when it is not one of the eight directions.
 const DirectionRow* FindDirection(std::string_view name);

@@ -1,8 +1,8 @@
 #include "golf/course_search.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <queue>
 #include <utility>
 
@@ -86,13 +86,18 @@ SearchShot Play(CellPosition from, std::string_view direction, int energy) {
 void FindRests(HoleSearch& search) {
   search.Shots.assign(kSearchCells, {});
   std::vector<bool> reached(kSearchCells, false);
+  // The cheapest shot to each place from the cell being played, by place, and the places
+  // reached from it: a new place is known by its Strokes of 0.
+  std::vector<SearchShot> cheapest(kSearchCells + 1, SearchShot{{}, 0, kOutsidePlace, 0});
+  std::vector<int> placesReached;
+  const int64_t stepsBefore = BallStepsTaken();
   const int start = PlaceOf(search.Start);
   search.Rests.push_back(start);
   reached[start] = true;
   for (std::size_t next = 0; next < search.Rests.size(); ++next) {
     const int from = search.Rests[next];
     const CellPosition cell = CellOf(from);
-    std::map<int, SearchShot> cheapest;
+    placesReached.clear();
     bool canAim = false;
     bool leftArea = false;
     // In the direction table's order, which decides which of two equally cheap shots is kept.
@@ -107,8 +112,13 @@ void FindRests(HoleSearch& search) {
           leftArea = true;
           continue;
         }
-        const auto [known, added] = cheapest.emplace(shot.To, shot);
-        if (!added && shot.Strokes < known->second.Strokes) known->second = shot;
+        SearchShot& known = cheapest[shot.To];
+        if (known.Strokes == 0) {
+          placesReached.push_back(shot.To);
+          known = shot;
+        } else if (shot.Strokes < known.Strokes) {
+          known = shot;
+        }
         if (shot.To != kCupPlace && !reached[shot.To]) {
           reached[shot.To] = true;
           search.Rests.push_back(shot.To);
@@ -117,8 +127,14 @@ void FindRests(HoleSearch& search) {
     }
     if (!canAim) search.CannotAim.push_back(cell);
     if (leftArea) search.LeftArea.push_back(cell);
-    for (const auto& [place, shot] : cheapest) search.Shots[from].push_back(shot);
+    // By place, as the shots of each cell are kept.
+    std::sort(placesReached.begin(), placesReached.end());
+    for (const int place : placesReached) {
+      search.Shots[from].push_back(cheapest[place]);
+      cheapest[place].Strokes = 0;
+    }
   }
+  search.BallSteps = BallStepsTaken() - stepsBefore;
 }
 
 // Fewest strokes from the start to every place, each stroke costing 1 or, into water, 2.

@@ -8,6 +8,7 @@
 // The search runs on a platform of its own that nobody watches: pauses and tones return at once
 // and the console stream is dropped. The caller is taken as one at the console while it runs,
 // and the ball, the stroke count and the round total are as they were afterwards.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,7 @@ struct HoleSearch {
   std::vector<CellPosition> HalfWallRests;  // on "Lg" or "Gl"
   std::vector<CellPosition> DeadRests;      // no strokes lead from here into the cup
   int StrokesPlayed = 0;
+  int64_t BallSteps = 0;  // the steps of all those strokes
 
   bool CupReached() const { return Fewest[kCupPlace] != kNeverReached; }
   // kNeverReached when the cup cannot be reached.

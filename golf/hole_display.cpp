@@ -99,8 +99,6 @@ CellPosition FirstGrassCell() {
 
 }  // namespace
 
-bool HasTunnelExit() { return InPlayingArea(TunnelExit.col, TunnelExit.row); }
-
 void LoadHole(const std::string& courseNumber, const std::string& holeDigit) {
   TextFileReader holeFile;
   if (!holeFile.Open(HoleFileName(courseNumber, holeDigit))) HaltForMissingHole(holeDigit);

@@ -9,7 +9,7 @@ extern CellPosition& TunnelExit;  // the "T2" cell found while drawing; undefine
 // True when the hole on screen has a tunnel exit. Each LoadHole starts without one, so a hole
 // whose "T1" cells have no "T2" never sends the ball to an exit left by an earlier hole: its
 // entrances are then rolled over like any cell with no rule of its own.
-bool HasTunnelExit();
+inline bool HasTunnelExit() { return InPlayingArea(TunnelExit.col, TunnelExit.row); }
 // True: LoadHole puts the ball back on its cell instead of the starting pad.
 extern bool& KeepBallPosition;
 

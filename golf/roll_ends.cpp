@@ -22,7 +22,10 @@ constexpr char kHorizontalLine = '\xc4';
 constexpr int kPenaltyBorderWidth = 35;
 constexpr int kHoleFinishedBorderWidth = 44;
 
+// The texts of a roll's end are built only when someone sees them (SentTextIsSeen): the search
+// ends hundreds of thousands of rolls in water or the cup with nobody watching.
 void SendAt(std::string_view colour, CellPosition cell, char glyph) {
+  if (!SentTextIsSeen()) return;
   AnsiPiece text;
   text.AddColour(colour).AddPosition(cell.row, cell.col).Add(glyph);
   SendText(text.View());
@@ -51,11 +54,13 @@ void WaterSequence(CellPosition water, CellPosition from, std::string_view direc
 }
 
 void WaterPenalty() {
-  SendText(CSI + "0;31;47m" + CSI + "1;8H In the Water! One Stroke Penalty ");
+  const bool seen = SentTextIsSeen();
+  if (seen) SendText(CSI + "0;31;47m" + CSI + "1;8H In the Water! One Stroke Penalty ");
   Pause(kPenaltyHoldMs);
   ++StrokeCount;
   ++RoundTotal;
-  SendText(CSI + "1;37;47m" + CSI + "1;8H" + std::string(kPenaltyBorderWidth, kHorizontalLine));
+  if (seen)
+    SendText(CSI + "1;37;47m" + CSI + "1;8H" + std::string(kPenaltyBorderWidth, kHorizontalLine));
 }
 
 bool CupCheck(CellPosition cup) {

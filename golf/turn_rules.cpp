@@ -8,6 +8,7 @@
 #include "golf/ball_state.h"
 #include "golf/hole_display.h"
 #include "platform/platform.h"
+#include "platform/program_state.h"
 #include "runtime/terminal_output.h"
 
 namespace {
@@ -40,7 +41,16 @@ struct CellTest {
   int number = 0;  // row or column of the position tests
   std::array<std::string_view, kMaxCodes> codes{};
   int codeCount = 0;
+  CodeSet codeSet = 0;  // the codes as a set of code numbers, made at compile time by CellIn
 };
+
+// The tables are made at compile time, where the throw cannot stand: a table naming a code that
+// is no terrain code fails to compile.
+constexpr CodeNumber TerrainCodeNumber(std::string_view code) {
+  const CodeNumber number = CodeNumberOf(code);
+  if (number < kFirstTerrainCode) throw "not a terrain code";
+  return number;
+}
 
 enum class Join : uint8_t { kAlone, kBoth, kEither };
 struct Clause {
@@ -53,6 +63,8 @@ template <typename... Codes>
 constexpr CellTest CellIn(Test kind, Offset at, Codes... codes) {
   static_assert(sizeof...(codes) <= kMaxCodes);
   CellTest test{kind, at, 0, {std::string_view(codes)...}, static_cast<int>(sizeof...(codes))};
+  for (int i = 0; i < test.codeCount; ++i)
+    test.codeSet |= CodeBit(TerrainCodeNumber(test.codes[i]));
   return test;
 }
 
@@ -107,6 +119,10 @@ struct TurnRule {
   std::array<Clause, kMaxClauses> When;  // all must hold
   std::string_view Result;               // a direction, kUnchanged or kTunnel
   int Shift = 0;                         // diagonal tables: where the next run starts
+  // What Result says, read at compile time.
+  bool Tunnel = Result == kTunnel;
+  bool Unchanged = Result == kUnchanged;
+  int ResultNumber = DirectionNumberOf(Result);  // -1 for kUnchanged and kTunnel
 };
 
 // ---- The rule tables -----------------------------------------------------------------------
@@ -261,6 +277,16 @@ struct RuleTable {
   bool LastMatchWins;
 };
 
+// The row of each direction's number in `rows`, a table naming a direction in each row's
+// `name`: the turn finds its rows by the number, with no text compared while the ball rolls.
+template <typename Row, std::size_t N>
+constexpr std::array<const Row*, kDirectionCount> ByDirection(const Row (&rows)[N],
+                                                              std::string_view Row::*name) {
+  std::array<const Row*, kDirectionCount> found{};
+  for (const Row& row : rows) found[DirectionNumberOf(row.*name)] = &row;
+  return found;
+}
+
 template <std::size_t N>
 constexpr RuleTable Table(std::string_view direction, const TurnRule (&rules)[N], bool last) {
   return RuleTable{direction, rules, static_cast<int>(N), last};
@@ -272,6 +298,81 @@ constexpr RuleTable kRuleTables[] = {
     Table("NE", kNorthEastRules, false), Table("SE", kSouthEastRules, false),
     Table("SW", kSouthWestRules, false), Table("NW", kNorthWestRules, false),
 };
+
+// ---- The tables as a turn reads them -------------------------------------------------------
+// Each table made at compile time into compact rows: a test in a few bytes (its kind, the
+// offset of its cell, its codes as a set of code numbers), every row of a table beside the
+// next, so that a turn reads a whole table in a few cache lines rather than stepping through
+// the worded rows and their texts.
+
+constexpr int kMostRules = 22;  // the longest table, "SE"
+
+struct CompactTest {
+  Test kind = Test::kNone;
+  int8_t a = 0;
+  int8_t b = 0;
+  int8_t number = 0;
+  CodeSet codes = 0;
+};
+
+struct CompactClause {
+  CompactTest first;
+  CompactTest second;
+  Join join = Join::kAlone;
+};
+
+struct CompactRule {
+  std::array<CompactClause, kMaxClauses> when{};
+  int clauseCount = 0;  // the clauses in use: the rest hold always
+  bool tunnel = false;
+  const TurnRule* worded = nullptr;  // its row, result and shift
+};
+
+struct CompactTable {
+  std::array<CompactRule, kMostRules> rules{};
+  int count = 0;
+  bool lastMatchWins = false;
+};
+
+constexpr CompactTest Compact(const CellTest& test) {
+  if (test.number > INT8_MAX || test.at.a > INT8_MAX || test.at.b > INT8_MAX ||
+      test.at.a < INT8_MIN || test.at.b < INT8_MIN)
+    throw "a test's numbers do not fit its compact form";
+  return CompactTest{test.kind, static_cast<int8_t>(test.at.a), static_cast<int8_t>(test.at.b),
+                     static_cast<int8_t>(test.number), test.codeSet};
+}
+
+constexpr bool HoldsAlways(const Clause& clause) {
+  return clause.join == Join::kAlone && clause.first.kind == Test::kNone;
+}
+
+constexpr CompactTable Compact(const RuleTable& table) {
+  CompactTable compact;
+  if (table.Count > kMostRules) throw "a table longer than kMostRules";
+  compact.count = table.Count;
+  compact.lastMatchWins = table.LastMatchWins;
+  for (int i = 0; i < table.Count; ++i) {
+    const TurnRule& rule = table.Rules[i];
+    CompactRule& row = compact.rules[i];
+    row.worded = &rule;
+    row.tunnel = rule.Tunnel;
+    for (const Clause& clause : rule.When) {
+      if (HoldsAlways(clause)) continue;
+      row.when[row.clauseCount++] =
+          CompactClause{Compact(clause.first), Compact(clause.second), clause.join};
+    }
+  }
+  return compact;
+}
+
+// By direction number.
+constexpr std::array<CompactTable, kDirectionCount> CompactTables() {
+  std::array<CompactTable, kDirectionCount> tables{};
+  for (const RuleTable& table : kRuleTables)
+    tables[DirectionNumberOf(table.Direction)] = Compact(table);
+  return tables;
+}
+constexpr std::array<CompactTable, kDirectionCount> kCompactTables = CompactTables();
 
 // ---- What the run that ended decides --------------------------------------------------------
 
@@ -305,8 +406,18 @@ constexpr RunEndRule kRunEnds[] = {
     {"SW", 0, true, TunnelTest::kBallOnEntrance, NextStart::kRowShift},
     {"NW", 0, true, TunnelTest::kBallOnEntrance, NextStart::kRowShift},
 };
+constexpr auto kRunEndOf = ByDirection(kRunEnds, &RunEndRule::Run);
 
 // ---- Slopes --------------------------------------------------------------------------------
+
+using DirectionSet = uint8_t;  // one bit a direction number
+
+constexpr DirectionSet DirectionSetOf(const std::array<std::string_view, 3>& names) {
+  DirectionSet set = 0;
+  for (std::string_view name : names)
+    set |= static_cast<DirectionSet>(1u << DirectionNumberOf(name));
+  return set;
+}
 
 struct SlopeRow {
   std::string_view Code;
@@ -314,6 +425,11 @@ struct SlopeRow {
   std::array<std::string_view, 3> Losses;  // BallEnergy - 3 when moving so
   std::string_view Downhill;               // where a slow ball is pulled
   Offset WallStopsPull;                    // unless this cell is "WL"
+  // The texts above as numbers, read at compile time.
+  CodeNumber Number = CodeNumberOf(Code);
+  DirectionSet GainSet = DirectionSetOf(Gains);
+  DirectionSet LossSet = DirectionSetOf(Losses);
+  int DownhillNumber = DirectionNumberOf(Downhill);
 };
 
 constexpr SlopeRow kSlopes[] = {
@@ -353,26 +469,23 @@ CellPosition At(CellPosition r, Offset offset) {
   return CellPosition{r.col + offset.a, r.row + offset.b};
 }
 
-std::string_view CodeAt(CellPosition r, Offset offset) {
-  const CellPosition cell = At(r, offset);
-  return CellCode(cell.col, cell.row);
-}
+CodeNumber CodeAt(CellPosition r, Offset offset) { return CellNumber(At(r, offset)); }
 
-bool Passes(const CellTest& test, CellPosition r) {
-  const std::string_view code = CodeAt(r, test.at);
-  bool listed = false;
-  for (int i = 0; i < test.codeCount; ++i) listed = listed || code == test.codes[i];
+bool IsSlopeNumber(CodeNumber code) { return InCodeSet(kSlopeCodes, code); }
+
+bool Passes(const CompactTest& test, CellPosition r) {
+  const auto code = [&] { return CellNumber(r.col + test.a, r.row + test.b); };
   switch (test.kind) {
     case Test::kNone:
       return true;
     case Test::kIs:
-      return listed;
+      return InCodeSet(test.codes, code());
     case Test::kIsNot:
-      return !listed;
+      return !InCodeSet(test.codes, code());
     case Test::kFree:
-      return code == "GR" || IsSlopeCode(code);
+      return InCodeSet(kSlopeCodes | CodeBit(kGR), code());
     case Test::kSlope:
-      return IsSlopeCode(code);
+      return IsSlopeNumber(code());
     case Test::kBallOnRow:
       return BallRow == test.number;
     case Test::kRColumnAtLeast:
@@ -383,7 +496,7 @@ bool Passes(const CellTest& test, CellPosition r) {
   return false;
 }
 
-bool Holds(const Clause& clause, CellPosition r) {
+bool Holds(const CompactClause& clause, CellPosition r) {
   switch (clause.join) {
     case Join::kAlone:
       return Passes(clause.first, r);
@@ -395,37 +508,93 @@ bool Holds(const Clause& clause, CellPosition r) {
   return false;
 }
 
-const RuleTable* FindTable(std::string_view direction) {
-  for (const RuleTable& table : kRuleTables)
-    if (table.Direction == direction) return &table;
-  return nullptr;
+constexpr int kEast = DirectionNumberOf("E");
+
+// The direction's number, -1 for none of the eight.
+int NumberOf(std::string_view direction) {
+  const DirectionRow* row = FindDirection(direction);
+  return row == nullptr ? -1 : DirectionIndex(*row);
 }
 
-// The one small loop every table is read by.
-const TurnRule* DecidingRule(const RuleTable& table, CellPosition r) {
-  const TurnRule* decided = nullptr;
-  for (int i = 0; i < table.Count; ++i) {
-    const TurnRule& rule = table.Rules[i];
-    if (rule.Result == kTunnel && !HasTunnelExit()) continue;
-    bool matches = true;
-    for (const Clause& clause : rule.When) matches = matches && Holds(clause, r);
-    if (!matches) continue;
-    decided = &rule;
-    if (!table.LastMatchWins) break;
+const CompactTable* FindTable(int direction) {
+  return direction < 0 || direction >= kDirectionCount ? nullptr : &kCompactTables[direction];
+}
+
+bool Matches(const CompactRule& rule, CellPosition r) {
+  for (int i = 0; i < rule.clauseCount; ++i)
+    if (!Holds(rule.when[i], r)) return false;
+  return true;
+}
+
+// The one small loop every table is read by. Where the last matching row wins, the table is
+// read from its end and the first match found is that row.
+const TurnRule* DecidingRule(const CompactTable& table, CellPosition r) {
+  const bool tunnels = HasTunnelExit();
+  const int count = table.count;
+  for (int i = 0; i < count; ++i) {
+    const CompactRule& rule = table.rules[table.lastMatchWins ? count - 1 - i : i];
+    if (rule.tunnel && !tunnels) continue;
+    if (Matches(rule, r)) return rule.worded;
   }
-  return decided;
-}
-
-const RunEndRule* FindRunEnd(std::string_view direction) {
-  for (const RunEndRule& rule : kRunEnds)
-    if (rule.Run == direction) return &rule;
   return nullptr;
 }
 
-bool Listed(const std::array<std::string_view, 3>& directions, std::string_view direction) {
-  for (std::string_view listed : directions)
-    if (listed == direction) return true;
-  return false;
+// ---- Decisions kept ---------------------------------------------------------------------------
+// What a table decides after a turn depends on the hole's cells, on R and on whether the hole
+// has a tunnel exit, and on nothing else (the ball stands on R's row). The search asks the same
+// turns again and again, so each decision is kept until a cell of HoleMap changes.
+
+constexpr int kKeptCols = kHoleColumns + 1;  // R lies at most one column right of the ball
+constexpr uint8_t kNotDecided = 0;
+constexpr uint8_t kNoRow = 1;
+constexpr uint8_t kFirstRowKept = 2;  // then the index of the deciding row in its table
+
+struct TurnRulesState {
+  uint64_t mapChanges = 0;  // HoleMapChanges() when the kept decisions began
+  // [tunnel exit or not][direction][R's row][R's column]
+  std::array<uint8_t, 2 * kDirectionCount * kHoleRows * kKeptCols> kept{};
+};
+ProgramState<TurnRulesState> turnRulesState;
+
+// DecidingRule for a turn, where R lies on the ball's row.
+const TurnRule* DecidingRuleOfTurn(int direction, CellPosition r) {
+  const CompactTable& table = kCompactTables[direction];
+  const int col = r.col - kFirstHoleCol, row = r.row - kFirstHoleRow;
+  if (col < 0 || col >= kKeptCols || row < 0 || row >= kHoleRows) return DecidingRule(table, r);
+  TurnRulesState& state = *turnRulesState;
+  if (state.mapChanges != HoleMapChanges()) {
+    state.kept.fill(kNotDecided);
+    state.mapChanges = HoleMapChanges();
+  }
+  const int tunnels = HasTunnelExit() ? 1 : 0;
+  uint8_t& kept =
+      state.kept[((tunnels * kDirectionCount + direction) * kHoleRows + row) * kKeptCols + col];
+  if (kept == kNotDecided) {
+    const TurnRule* rule = DecidingRule(table, r);
+    kept = rule == nullptr ? kNoRow
+                           : static_cast<uint8_t>(kFirstRowKept + (rule - table.rules[0].worded));
+  }
+  return kept == kNoRow ? nullptr : table.rules[kept - kFirstRowKept].worded;
+}
+
+const RunEndRule* FindRunEnd(int direction) {
+  return direction < 0 || direction >= kDirectionCount ? nullptr : kRunEndOf[direction];
+}
+
+bool Listed(DirectionSet directions, int direction) {
+  return direction >= 0 && ((directions >> direction) & 1u) != 0;
+}
+
+CellPosition ReferenceCellOf(int direction) {
+  CellPosition r{BallCol, BallRow};
+  const RunEndRule* ended = FindRunEnd(direction);
+  if (ended == nullptr) return r;
+  const DirectionRow& travel = AllDirections()[direction];
+  r.col += ended->RFromBall;
+  if (ended->SlopeAheadMovesR &&
+      IsSlopeNumber(CellNumber(BallCol + travel.StepCol, BallRow + travel.StepRow)))
+    ++r.col;
+  return r;
 }
 
 void SendBallText(CellPosition cell, char glyph) {
@@ -463,19 +632,39 @@ bool TunnelTestPasses(const RunEndRule& ended) {
   const CellPosition ball{BallCol, BallRow};
   switch (ended.Tunnel) {
     case TunnelTest::kBallOnEntrance:
-      if (CodeAt(ball, R(0, 0)) != "T1") return false;
+      if (CodeAt(ball, R(0, 0)) != kT1) return false;
       TunnelPass(TunnelEntry::kUnderBall, ball);
       return true;
     case TunnelTest::kEastOfBall:
-      if (CodeAt(ball, R(1, 0)) != "T1") return false;
+      if (CodeAt(ball, R(1, 0)) != kT1) return false;
       TunnelPass(TunnelEntry::kUnderBall, At(ball, R(1, 0)));
       return true;
     case TunnelTest::kWestOfBall:
-      if (CodeAt(ball, R(-1, 0)) != "T1" && CodeAt(ball, R(-2, 0)) != "T1") return false;
+      if (CodeAt(ball, R(-1, 0)) != kT1 && CodeAt(ball, R(-2, 0)) != kT1) return false;
       TunnelPass(TunnelEntry::kAheadOfWest, ball);
       return true;
   }
   return false;
+}
+
+// SlopeEffect for a ball going `direction` (its number), which a pull changes with
+// RollDirection.
+bool SlopeEffectGoing(CellPosition r, int& direction) {
+  const CodeNumber code = CodeAt(r, R(0, 0));
+  for (const SlopeRow& slope : kSlopes) {
+    if (slope.Number != code) continue;
+    if (Listed(slope.GainSet, direction)) {
+      BallEnergy = static_cast<int16_t>(BallEnergy + kSlopeGain);
+    } else if (Listed(slope.LossSet, direction)) {
+      BallEnergy = static_cast<int16_t>(BallEnergy - kSlopeLoss);
+    }
+    if (BallEnergy > kSlowestPulledEnergy || direction == slope.DownhillNumber) return false;
+    if (CodeAt(r, slope.WallStopsPull) == kWL) return false;
+    RollDirection = slope.Downhill;
+    direction = slope.DownhillNumber;
+    return true;
+  }
+  return false;  // a "D" code that is none of the four slopes pulls nowhere
 }
 
 }  // namespace
@@ -483,48 +672,32 @@ bool TunnelTestPasses(const RunEndRule& ended) {
 bool IsSlopeCode(std::string_view code) { return !code.empty() && code[0] == 'D'; }
 
 CellPosition ReferenceCell(std::string_view direction) {
-  CellPosition r{BallCol, BallRow};
-  const RunEndRule* ended = FindRunEnd(direction);
-  const DirectionRow* travel = FindDirection(direction);
-  if (ended == nullptr || travel == nullptr) return r;
-  r.col += ended->RFromBall;
-  if (ended->SlopeAheadMovesR &&
-      IsSlopeCode(CellCode(BallCol + travel->StepCol, BallRow + travel->StepRow)))
-    ++r.col;
-  return r;
+  return ReferenceCellOf(NumberOf(direction));
 }
 
 int DecidingRow(std::string_view direction, CellPosition r) {
-  const RuleTable* table = FindTable(direction);
+  const CompactTable* table = FindTable(NumberOf(direction));
   if (table == nullptr) return 0;
   const TurnRule* rule = DecidingRule(*table, r);
   return rule == nullptr ? 0 : rule->Row;
 }
 
 bool SlopeEffect(CellPosition r) {
-  const std::string_view code = CodeAt(r, R(0, 0));
-  for (const SlopeRow& slope : kSlopes) {
-    if (slope.Code != code) continue;
-    if (Listed(slope.Gains, RollDirection)) {
-      BallEnergy = static_cast<int16_t>(BallEnergy + kSlopeGain);
-    } else if (Listed(slope.Losses, RollDirection)) {
-      BallEnergy = static_cast<int16_t>(BallEnergy - kSlopeLoss);
-    }
-    if (BallEnergy > kSlowestPulledEnergy || RollDirection == slope.Downhill) return false;
-    if (CodeAt(r, slope.WallStopsPull) == "WL") return false;
-    RollDirection = slope.Downhill;
-    return true;
-  }
-  return false;  // a "D" code that is none of the four slopes pulls nowhere
+  int direction = NumberOf(RollDirection);
+  return SlopeEffectGoing(r, direction);
 }
 
-TurnOutcome TurnBall() {
-  TurnOutcome outcome;
-  const RunEndRule* ended = FindRunEnd(RollDirection);
-  if (ended == nullptr) return outcome;
-  const CellPosition r = ReferenceCell(RollDirection);
+TurnOutcome TurnBall() { return TurnBallGoing(NumberOf(RollDirection)); }
 
-  if (IsSlopeCode(CodeAt(r, R(0, 0)))) outcome.SlopeTurned = SlopeEffect(r);
+TurnOutcome TurnBallGoing(int direction) {
+  // `direction` is kept as RollDirection's number while the turn changes it.
+  TurnOutcome outcome;
+  const RunEndRule* ended = FindRunEnd(direction);
+  if (ended == nullptr) return outcome;
+  const CellPosition r = ReferenceCellOf(direction);
+
+  if (IsSlopeNumber(CodeAt(r, R(0, 0)))) outcome.SlopeTurned = SlopeEffectGoing(r, direction);
+  outcome.Direction = direction;
 
   // A hole without a tunnel exit has no tunnels: its entrances are cells like any other.
   if (HasTunnelExit() && TunnelTestPasses(*ended)) {
@@ -532,17 +705,22 @@ TurnOutcome TurnBall() {
     return outcome;
   }
 
-  const RuleTable* table = FindTable(RollDirection);
-  const TurnRule* rule = table == nullptr ? nullptr : DecidingRule(*table, r);
+  // A slope's pull may have turned the ball: the table is the one of the direction it now has.
+  const CompactTable* table = FindTable(direction);
+  const TurnRule* rule = table == nullptr ? nullptr : DecidingRuleOfTurn(direction, r);
   if (rule != nullptr) {
     outcome.Row = rule->Row;
-    if (rule->Result == kTunnel) {
+    if (rule->Tunnel) {
       // The tunnel row names the entrance cell ahead of the ball.
       TunnelPass(TunnelEntry::kDiagonalRow, At(r, rule->When[0].first.at));
       outcome.Tunnel = true;
       return outcome;
     }
-    if (rule->Result != kUnchanged) RollDirection = rule->Result;
+    if (!rule->Unchanged) {
+      RollDirection = rule->Result;
+      direction = rule->ResultNumber;
+      outcome.Direction = direction;
+    }
   }
 
   int startCol = BallCol;
@@ -551,11 +729,11 @@ TurnOutcome TurnBall() {
       startCol = r.col - 1;
       break;
     case NextStart::kEastward:
-      startCol = RollDirection == "E" ? r.col + 1 : r.col;
+      startCol = direction == kEast ? r.col + 1 : r.col;
       break;
     case NextStart::kRowShift:
       // A slope that turned the ball straight leaves it a straight table, whose rows never shift.
-      if (rule != nullptr && !table->LastMatchWins) startCol = r.col + rule->Shift - 1;
+      if (rule != nullptr && !table->lastMatchWins) startCol = r.col + rule->Shift - 1;
       break;
   }
   RunStart = CellPosition{startCol, BallRow};

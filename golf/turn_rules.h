@@ -14,11 +14,15 @@ struct TurnOutcome {
   int Row = 0;               // the rule-table row that decided; 0 when none matched
   bool SlopeTurned = false;  // a slope's pull changed RollDirection
   bool Tunnel = false;       // the ball went through a tunnel
+  int Direction = -1;        // RollDirection's index in the direction table afterwards
 };
 
 // Runs after a run of RollDirection ended with BallEnergy > 0 at (BallCol, BallRow): may change
 // RollDirection and BallEnergy, may carry the ball through a tunnel, and sets RunStart.
 TurnOutcome TurnBall();
+// The same for the roll, which knows RollDirection's index in the direction table (-1 for none)
+// and so spares the turn looking it up.
+TurnOutcome TurnBallGoing(int direction);
 
 // The reference cell R for a run of `direction` that ended on the ball's cell.
 CellPosition ReferenceCell(std::string_view direction);

@@ -108,6 +108,38 @@ TEST(HoleMap, GridLinesAreCutIntoTwoCharacterCodes) {
   ResetProgramState();
 }
 
+TEST(HoleMap, EveryCellKeepsItsCodesNumberBesideItsText) {
+  // Terrain codes by their own numbers; any other text as "other", a slope to the rules when
+  // its first letter is "D".
+  for (int number = kFirstTerrainCode; number < kCodeNumberCount; ++number)
+    EXPECT_EQ(CodeNumberOf(kTerrainCodes[number]), number) << kTerrainCodes[number];
+  struct Case {
+    std::string_view text;
+    CodeNumber number;
+  } cases[] = {{"DX", kOtherSlopeCode}, {"D", kOtherSlopeCode}, {"G", kOtherCode},
+               {"", kOtherCode},        {"gr", kOtherCode},     {"ZZ", kOtherCode}};
+  for (const Case& c : cases) EXPECT_EQ(CodeNumberOf(c.text), c.number) << c.text;
+
+  // Each way a cell is stored keeps the two together, damaged lines included; outside the
+  // playing area every cell numbers as "other".
+  FillHoleMap("WT");
+  EXPECT_EQ(CellNumber(2, 2), kWT);
+  StoreGridLine(5, "GRDXT1Lg");
+  StoreGridLine(6, GridLine("#.~").substr(0, 95));
+  SetCellCode(10, 10, "HOX");
+  const uint64_t changes = HoleMapChanges();
+  SetCellCode(11, 10, "SP");
+  EXPECT_GT(HoleMapChanges(), changes);
+  for (int row = kFirstHoleRow - 4; row <= kLastHoleRow + 4; ++row)
+    for (int col = kFirstHoleCol - 8; col <= kLastHoleCol + 8; ++col)
+      ASSERT_EQ(CellNumber(col, row), CodeNumberOf(CellCode(col, row))) << col << ", " << row;
+  EXPECT_EQ(CellNumber(3, 5), kOtherSlopeCode);
+  EXPECT_EQ(CellNumber(6, 5), kOtherCode);  // an empty code after the short line
+  EXPECT_EQ(CellNumber(49, 6), kOtherCode);  // half a code
+  EXPECT_EQ(CellNumber(10, 10), kHO);
+  ResetProgramState();
+}
+
 // Hole files in a game directory of the test's own, the current one while it runs.
 class HoleFileTest : public ::testing::Test {
  protected:

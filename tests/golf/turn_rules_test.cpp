@@ -196,6 +196,42 @@ TEST_F(TurnRulesTest, StraightTablesLetTheLastMatchingRowWin) {
   EXPECT_EQ(DecidingRow("N", CellPosition{21, 10}), 8);
 }
 
+TEST_F(TurnRulesTest, ATurnDecidesByTheHoleAsItStandsNow) {
+  // The same turn on the same cell, asked again after one cell changed, after the hole was
+  // filled afresh, and after the hole gained a tunnel exit with no cell changed.
+  const auto turnNorth = [this] {
+    PlaceBall({20, 10});
+    RollDirection = "N";
+    BallEnergy = 50;
+    return TurnBall().Row;
+  };
+  FillHoleMap("GR");
+  SetCellCode(21, 9, "WL");
+  EXPECT_EQ(turnNorth(), 1);
+  SetCellCode(21, 9, "GR");
+  EXPECT_EQ(turnNorth(), 0);
+  SetCellCode(20, 9, "WL");
+  EXPECT_EQ(turnNorth(), 2);
+  FillHoleMap("GR");
+  EXPECT_EQ(turnNorth(), 0);
+
+  SetCellCode(22, 9, "T1");
+  const auto turnNorthEast = [this] {
+    PlaceBall({20, 10});
+    RollDirection = "NE";
+    BallEnergy = 50;
+    return TurnBall();
+  };
+  TunnelExit = CellPosition{};
+  EXPECT_FALSE(turnNorthEast().Tunnel);
+  TunnelExit = CellPosition{30, 12};
+  const TurnOutcome through = turnNorthEast();
+  EXPECT_TRUE(through.Tunnel);
+  EXPECT_EQ(through.Row, 17);
+  TunnelExit = CellPosition{};
+  EXPECT_FALSE(turnNorthEast().Tunnel);
+}
+
 TEST_F(TurnRulesTest, ASlopeAheadOfADiagonalBallMovesTheReferenceCell) {
   // A slope as the next cell in the direction of travel puts R one column right of the ball:
   // the rows look one column further right, and the next run starts on R's column.
