@@ -10,6 +10,10 @@ namespace {
 // The machine itself, installed by whoever runs the program (its main, or a test): no state of
 // the program's, so ResetProgramState leaves it as it is.
 Platform* active = nullptr;
+// Whether its pauses keep a schedule: a platform nobody watches (the course check's search)
+// has a clock that moves only when paused, so nothing is ever late there, and the search
+// pauses at every step of every roll.
+bool activeKeepsSchedule = false;
 
 // The pauses of an animation (a roll's steps, the strength bar, a demonstration, a message's
 // hold) follow one schedule: each ends where the last one was planned to end plus its own
@@ -44,6 +48,7 @@ void EndOnLocalHangUp() { EndProgram(0); }
 Platform* InstallPlatform(Platform* platform) {
   Platform* previous = active;
   active = platform;
+  activeKeepsSchedule = platform != nullptr && platform->KeepsConsoleStream();
   return previous;
 }
 
@@ -104,6 +109,7 @@ void Tone(int hz, int ms) {
 WallClock Now() { return active->Now(); }
 int64_t MonotonicMs() { return active->MonotonicMs(); }
 void Pause(int ms) {
+  if (!activeKeepsSchedule) return active->Pause(ms);
   PauseSchedule& schedule = platformState->pauses;
   const int64_t now = active->MonotonicMs();
   int64_t deadline = schedule.plannedEndMs + ms;

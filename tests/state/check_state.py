@@ -17,6 +17,8 @@ import sys
 EXCEPTIONS = {
     ("tevoran_platform", "(anonymous namespace)::active"):
         "the installed platform (InstallPlatform): what the program runs on, not its state",
+    ("tevoran_platform", "(anonymous namespace)::activeKeepsSchedule"):
+        "whether the installed platform's pauses keep a schedule, found as it is installed",
     ("tevoran_platform", "(anonymous namespace)::firstState"):
         "the head of the list of ProgramStates, which ResetProgramState walks",
     ("tevoran_platform", "(anonymous namespace)::diskFault"):
