@@ -9,8 +9,10 @@ namespace {
 constexpr DWORD kUartClock = 115200;  // bits per second at divisor 1
 constexpr uint16_t kUnknownSpeedDivisor = 12;
 constexpr std::size_t kMostWrittenAtOnce = 4096;
-constexpr DWORD kCommEvents =
-    EV_RXCHAR | EV_RLSD | EV_CTS | EV_DSR | EV_RING | EV_ERR | EV_BREAK | EV_TXEMPTY;
+// What the comm event waits for: input, the transmitter going empty, line errors, and the
+// modem lines where the port has them (a driver without them refuses the wait for them).
+constexpr DWORD kLineEvents = EV_RXCHAR | EV_ERR | EV_BREAK | EV_TXEMPTY;
+constexpr DWORD kModemEvents = EV_RLSD | EV_CTS | EV_DSR | EV_RING;
 
 // The open port and the settings its close would put back, for the crash handler. The port
 // the process holds open: outside the program's state (program_state.h), which a reset gives
@@ -76,17 +78,20 @@ bool ComPortUart::ConnectLine(int portNumber) {
     return false;
   }
   savedDcb_ = dcb;
-  // Binary, no character of the driver's own, the output paced by CTS and the input by RTS,
-  // DTR on, 8 data bits without parity; the speed and the stop bits as found.
+  DWORD lines = 0;
+  hasModemLines_ = GetCommModemStatus(port, &lines) != 0;
+  // Binary, no character of the driver's own, the output paced by CTS and the input by RTS
+  // where there are modem lines, DTR on, 8 data bits without parity; the speed and the stop
+  // bits as found.
   dcb.fBinary = TRUE;
   dcb.fParity = FALSE;
-  dcb.fOutxCtsFlow = TRUE;
+  dcb.fOutxCtsFlow = hasModemLines_;
   dcb.fOutxDsrFlow = FALSE;
   dcb.fDtrControl = DTR_CONTROL_ENABLE;
   dcb.fDsrSensitivity = FALSE;
   dcb.fOutX = dcb.fInX = FALSE;
   dcb.fErrorChar = dcb.fNull = FALSE;
-  dcb.fRtsControl = RTS_CONTROL_HANDSHAKE;
+  dcb.fRtsControl = hasModemLines_ ? RTS_CONTROL_HANDSHAKE : RTS_CONTROL_ENABLE;
   dcb.fAbortOnError = FALSE;
   dcb.ByteSize = 8;
   dcb.Parity = NOPARITY;
@@ -94,7 +99,7 @@ bool ComPortUart::ConnectLine(int portNumber) {
   COMMTIMEOUTS timeouts{};
   timeouts.ReadIntervalTimeout = MAXDWORD;
   if (!SetCommState(port, &dcb) || !SetCommTimeouts(port, &timeouts) ||
-      !SetCommMask(port, kCommEvents)) {
+      !SetCommMask(port, kLineEvents | (hasModemLines_ ? kModemEvents : 0))) {
     ReportFailure("SetCommState", GetLastError());
     SetCommState(port, &savedDcb_);
     CloseHandle(port);
@@ -113,7 +118,7 @@ bool ComPortUart::ConnectLine(int portNumber) {
   breakOn_ = false;
   mcr_ = static_cast<uint8_t>(kMcrDtr | kMcrRts);
   appliedMcr_ = mcr_;
-  commWaitPending_ = writePending_ = false;
+  commWaitPending_ = writePending_ = commWaitFailed_ = false;
   writing_.clear();
   ArmCommEvent();
   return true;
@@ -146,7 +151,8 @@ bool ComPortUart::ArmCommEvent() {
     commWaitPending_ = true;
     return true;
   }
-  ReportFailure("WaitCommEvent", error);
+  if (!commWaitFailed_) ReportFailure("WaitCommEvent", error);  // once: it is asked at every look
+  commWaitFailed_ = true;
   return false;
 }
 
@@ -236,6 +242,7 @@ void ComPortUart::FinishDrain(int64_t deadlineMs) {
 }
 
 int ComPortUart::ModemLines() {
+  if (!hasModemLines_) return kMsrDcd | kMsrDsr | kMsrCts;  // open, and nothing holds it
   DWORD lines = 0;
   if (!GetCommModemStatus(port_, &lines)) {
     ReportFailure("GetCommModemStatus", GetLastError());

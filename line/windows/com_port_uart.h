@@ -9,7 +9,9 @@
 //
 // Divisor latch -> the DCB's BaudRate, LCR -> ByteSize, Parity, StopBits and the break, MCR DTR
 // -> EscapeCommFunction, MSR <- GetCommModemStatus (DCD, DSR, CTS, ring), FCR's clear bits ->
-// PurgeComm. The output is paced by CTS (the DCB's CTS flow, RTS handshaking); reads take what
+// PurgeComm. A port whose driver reports no modem lines (GetCommModemStatus fails, as for
+// Wine's port on a pseudo-terminal) is a line without them: DCD means "open" and CTS is always
+// on, as on a Linux pseudo-terminal. Otherwise the output is paced by CTS (the DCB's CTS flow, RTS handshaking); reads take what
 // the driver holds at once; one comm event (WaitCommEvent, overlapped) wakes the waits for
 // input, the modem lines and the transmitter going empty, so that nothing spins. The port's
 // settings are put back as they were found when it is let go, DTR as the BBS had it.
@@ -57,12 +59,14 @@ class ComPortUart : public WindowsLine {
   bool ApplyLineSettings();
 
   std::string devicePath_;
+  bool hasModemLines_ = false;
   HANDLE port_ = INVALID_HANDLE_VALUE;
   DCB savedDcb_{};
 
   OVERLAPPED commWait_{};  // WaitCommEvent's, its event the line's wait object
   DWORD commEvents_ = 0;
   bool commWaitPending_ = false;
+  bool commWaitFailed_ = false;  // reported already
   OVERLAPPED write_{};     // the write under way, its bytes in writing_
   std::string writing_;
   bool writePending_ = false;
