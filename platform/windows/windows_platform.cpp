@@ -165,6 +165,8 @@ std::string BytesOfKey(const KEY_EVENT_RECORD& key) {
     once = ExtendedKey(scan);
   } else if (character != 0) {
     once = CharacterKey(character);
+  } else if (key.wVirtualKeyCode == VK_ESCAPE) {
+    once = "\x1b";  // Wine's console gives Esc without its character
   } else if (scan >= kF1 && scan <= kF10) {
     once = ExtendedKey((state & SHIFT_PRESSED) ? scan + kShiftedFunctionKeys : scan);
   } else if (std::find(std::begin(kNavigationScanCodes), std::end(kNavigationScanCodes), scan) !=
