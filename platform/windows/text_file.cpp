@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -199,10 +200,19 @@ std::string TemporarySuffix() {
   return suffix;
 }
 
+// A path with Windows's separators as the portable half splits paths, at "/" (which Windows
+// takes as well); a path that must be passed as written ("\\?\...") stays so.
+std::string Slashed(std::string_view path) {
+  std::string slashed(path);
+  if (!slashed.starts_with("\\\\?\\")) std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  return slashed;
+}
+
 }  // namespace
 
-std::string ResolvePath(std::string_view path) {
-  std::string exact(path);
+std::string ResolvePath(std::string_view written) {
+  const std::string exact = Slashed(written);
+  const std::string_view path = exact;
   if (GetFileAttributesW(WideOf(exact).c_str()) != INVALID_FILE_ATTRIBUTES) return exact;
   const std::string name(NameOf(path));
   if (name.empty()) return exact;
@@ -210,7 +220,7 @@ std::string ResolvePath(std::string_view path) {
   // case (the Linux subsystem's); the search finds the name as it is written there.
   for (const std::string& found : FindFiles(DirectoryOf(path), "*")) {
     if (!SameNameIgnoringCase(found, name)) continue;
-    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? found
                                            : std::string(path.substr(0, slash + 1)) + found;
   }
@@ -389,42 +399,35 @@ FileLock::~FileLock() {
 bool FileLock::Acquire(std::string_view lockPath) {
   if (fd_ >= 0) return true;
   const std::string path = ResolvePath(lockPath);
-  fd_ = DescriptorOf(OpenForWriting(path, OPEN_ALWAYS, FILE_FLAG_OVERLAPPED));
+  fd_ = DescriptorOf(OpenForWriting(path, OPEN_ALWAYS));
   if (fd_ < 0) return false;
   const HANDLE file = OsHandle(fd_);
-  OVERLAPPED lock{};
-  lock.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  auto give = [&](bool held) {
-    CloseHandle(lock.hEvent);
-    if (!held) {
+  // Asked again every kLockRetryMs while another node holds it, rather than one request that
+  // waits: Wine neither grants a waiting request reliably when its holder lets go nor cancels
+  // one reliably. A holder keeps the lock for one record's update, so the wait is short.
+  constexpr DWORD kLockRetryMs = 50;
+  HANDLE ending = static_cast<HANDLE>(TerminationEvent());
+  for (bool first = true;; first = false) {
+    // The first byte of the file stands for the whole: every node locks the same one.
+    OVERLAPPED range{};
+    if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &range))
+      return true;
+    if (GetLastError() != ERROR_LOCK_VIOLATION) break;
+    // Another node holds it. A request to end that came before this wait counts as one during
+    // it; a hang-up waits, so that the finished game is still kept.
+    if (first && TerminationRequested()) EndProgram(0);
+    if (ending == nullptr) {
+      Sleep(kLockRetryMs);
+    } else if (WaitForSingleObject(ending, kLockRetryMs) == WAIT_OBJECT_0 &&
+               TerminationRequested()) {
       _close(fd_);
       fd_ = -1;
-    }
-    return held;
-  };
-  // The first byte of the file stands for the whole: every node locks the same one.
-  if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lock)) return give(true);
-  if (GetLastError() != ERROR_IO_PENDING) return give(false);
-  // Another node holds it. A request to end that came before this wait counts as one during
-  // it; a hang-up waits, so that the finished game is still kept.
-  if (TerminationRequested()) EndProgram(0);
-  HANDLE watched[2] = {lock.hEvent, static_cast<HANDLE>(TerminationEvent())};
-  const DWORD count = watched[1] != nullptr ? 2 : 1;
-  for (;;) {
-    const DWORD ready = WaitForMultipleObjects(count, watched, FALSE, INFINITE);
-    if (ready == WAIT_OBJECT_0) {
-      DWORD ignored = 0;
-      return give(GetOverlappedResult(file, &lock, &ignored, FALSE) != 0);
-    }
-    if (ready == WAIT_OBJECT_0 + 1 && TerminationRequested()) {
-      CancelIoEx(file, &lock);
-      DWORD ignored = 0;
-      GetOverlappedResult(file, &lock, &ignored, TRUE);
-      give(false);
       EndProgram(0);
     }
-    if (ready == WAIT_FAILED) return give(false);
   }
+  _close(fd_);
+  fd_ = -1;
+  return false;
 }
 
 std::vector<std::string> FindFiles(std::string_view directory, std::string_view pattern) {
