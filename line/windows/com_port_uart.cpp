@@ -98,9 +98,13 @@ bool ComPortUart::ConnectLine(int portNumber) {
   // Reads return at once with what the driver holds; writes take as long as CTS wants.
   COMMTIMEOUTS timeouts{};
   timeouts.ReadIntervalTimeout = MAXDWORD;
-  if (!SetCommState(port, &dcb) || !SetCommTimeouts(port, &timeouts) ||
-      !SetCommMask(port, kLineEvents | (hasModemLines_ ? kModemEvents : 0))) {
-    ReportFailure("SetCommState", GetLastError());
+  const char* refused = !SetCommState(port, &dcb)             ? "SetCommState"
+                        : !SetCommTimeouts(port, &timeouts)   ? "SetCommTimeouts"
+                        : !SetCommMask(port, kLineEvents | (hasModemLines_ ? kModemEvents : 0))
+                            ? "SetCommMask"
+                            : nullptr;
+  if (refused != nullptr) {
+    ReportFailure(refused, GetLastError());
     SetCommState(port, &savedDcb_);
     CloseHandle(port);
     return false;
