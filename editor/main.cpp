@@ -1,10 +1,10 @@
 // The course editor: holewright [node number], holewright --check <course number>, or
 // holewright --help | --version.
 #include "editor/course_menu.h"
-#include "platform/linux/linux_platform.h"
+#include "platform/system_platform.h"
 
 int main(int argc, char** argv) {
   // Answered before the platform takes the terminal.
   if (const auto answered = AnswerInfoSwitch(argc, argv, HolewrightInfo)) return *answered;
-  return RunWithLinuxPlatform(HolewrightMain, argc, argv);
+  return RunOnThisSystem(HolewrightMain, argc, argv);
 }

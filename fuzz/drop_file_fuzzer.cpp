@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                info.CommType.empty() && info.CommHandle == -1);
     return 0;
   }
-  // Only DOOR32.SYS names a comm type and a handle; a handle is a descriptor number or none.
+  // Only DOOR32.SYS names a comm type and a handle; a handle is a socket number or none.
   if (bbsType != "9") FUZZ_CHECK(info.CommType.empty() && info.CommHandle == -1);
   FUZZ_CHECK(info.CommHandle >= -1);
   FUZZ_CHECK(info.CommType.size() <= kMaxFieldLength);

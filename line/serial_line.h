@@ -18,6 +18,11 @@ class SerialLine : public UartHardware {
   // How often the line has brought what a program waits for: bytes read, or the hang-up. A wait
   // compares it around its own Service, whose finds poll() would not report again.
   virtual uint32_t InputEvents() const = 0;
+  // Where a system waits on objects rather than descriptors (a Windows event): the one object
+  // that is signalled when the line has something for Service (input, room for output, a change
+  // of its modem lines); kNoWaitObject when there is none, or as for Fd.
+  static constexpr std::intptr_t kNoWaitObject = 0;
+  virtual std::intptr_t WaitObject() const { return kNoWaitObject; }
   // A line is open and its caller has hung up, or a hang-up was asked for.
   virtual bool HungUp() const = 0;
   // The caller is gone (the BBS sent SIGHUP): the carrier drops as on a real hang-up. Only sets

@@ -19,7 +19,9 @@ struct CallerLineChoice {
   };
   Kind kind = Kind::kComPorts;
   std::string device;
-  int socket = -1;
+  // The socket as the drop file gives it: as wide as a Windows SOCKET; a Linux descriptor is
+  // an int, and a number wider than that is none there.
+  std::int64_t socket = -1;
   bool utf8 = false;  // the caller's terminal speaks UTF-8 rather than code page 437
 };
 

@@ -338,7 +338,7 @@ void FinishWwiv(const DropFields& fields, CallerInfoRecord& info) {
 void FinishDoor32(const DropFields& fields, CallerInfoRecord& info) {
   info.CommType = TrimSpaces(fields.CommType);
   const std::optional<int64_t> handle = WholeNumber(fields.CommHandle);
-  info.CommHandle = handle && *handle <= INT_MAX ? static_cast<int>(*handle) : -1;
+  info.CommHandle = handle && *handle < kHugeNumber ? *handle : -1;
   info.ConnectSpeed = info.CommType == "0" ? kLocalSpeed : fields.ConnectSpeed;
   info.ConnectRate = LeadingRate(fields.SpeedText);
   // A real name of nothing but spaces is as good as none: the alias then names the caller.

@@ -1,5 +1,6 @@
 #pragma once
 // The caller as the BBS describes him in its drop file, in eight formats.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,9 @@ struct CallerInfoRecord {
   int ConnectRate = 0;
   std::string CommType;   // DOOR32.SYS line 1 with its spaces trimmed: "0" local, "1" serial,
                           // "2" telnet; empty for the other drop-file types
-  int CommHandle = -1;    // DOOR32.SYS line 2 as a whole number (leading spaces skipped); -1 when
-                          // it is no number or the type is another one
+  // DOOR32.SYS line 2 as a whole number (leading spaces skipped), as wide as a Windows SOCKET;
+  // -1 when it is no number, one too long for the door's integers, or the type is another one.
+  std::int64_t CommHandle = -1;
 };
 
 extern CallerInfoRecord& CallerInfo;

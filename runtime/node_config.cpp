@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/program_state.h"
 #include "platform/text_file.h"
@@ -54,6 +55,8 @@ constexpr LockedRateRow kLockedRates[] = {
     {"9600", 9600}, {"19200", 19200}, {"38400", 38400},
 };
 
+constexpr std::string_view kWindowsDevicePrefix = "\\\\.\\";
+
 }  // namespace
 
 NodeConfigRecord ParseNodeConfig(const std::string& fileBytes) {
@@ -63,8 +66,9 @@ NodeConfigRecord ParseNodeConfig(const std::string& fileBytes) {
     if (row.line <= lines.size())
       config.*row.field = CutField(lines[row.line - 1], row.first, row.last);
   }
-  // A device is named by its path; anything else on line 1 is a COM port's name.
-  if (config.PortDevice.starts_with('/'))
+  // A device is named by its path (a Windows one in the device namespace, "\\.\COM12");
+  // anything else on line 1 is a COM port's name.
+  if (config.PortDevice.starts_with('/') || config.PortDevice.starts_with(kWindowsDevicePrefix))
     config.PortDevice.erase(config.PortDevice.find_last_not_of(' ') + 1);
   else
     config.PortDevice.clear();

@@ -6,7 +6,8 @@
 struct NodeConfigRecord {
   std::string PortName;           // 4 characters: "COM1" to "COM4"
   // Line 1 whole (up to 255 characters, trailing spaces dropped) when it names a device by its
-  // path ("/dev/ttyUSB4"); empty when it does not begin with "/".
+  // path ("/dev/ttyUSB4", or "\\.\COM12" on Windows); empty when it begins with neither "/"
+  // nor "\\.\".
   std::string PortDevice;
   std::string LockedRate;         // 5 characters: "NO" or a rate
   std::string BbsType;            // 1 character: "1" to "7", "9" (DOOR32.SYS)

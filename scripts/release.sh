@@ -7,9 +7,8 @@
 # architecture), armhf with 64-bit time_t and file offsets; and
 #   tevoran-<version>-windows-<arch>.zip   the same game directory for Windows (tevoran 1 in a
 #                                          console window), the manual in CR LF
-# for x64 and x86, cross-built with MinGW-w64, importing no DLL but the system's. Until the
-# Windows system library (platform/windows/) is in the tree the programs cannot link for
-# Windows: the zips are then left out, with a message. The version is the line in VERSION.
+# for x64 and x86, cross-built with MinGW-w64, importing no DLL but the system's. The version is
+# the line in VERSION.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -212,19 +211,14 @@ for arch in "${architectures[@]}"; do
 done
 
 windows_built=()
-if [ -d "$source/platform/windows" ]; then
-  for arch in "${windows_architectures[@]}"; do
-    echo "== windows-$arch"
-    build_one "$arch"
-    check_imports "$arch" "$work/stage-$arch"/usr/games/*.exe
-    if [ "$arch" = x64 ]; then check_windows_version "$work/stage-$arch"/usr/games/*.exe; fi
-    make_zip "$arch"
-    windows_built+=("$arch")
-  done
-else
-  echo "== windows: skipped: the tree has no platform/windows/ yet (the Windows system" \
-       "library), so the programs cannot link for Windows; no .zip is made"
-fi
+for arch in "${windows_architectures[@]}"; do
+  echo "== windows-$arch"
+  build_one "$arch"
+  check_imports "$arch" "$work/stage-$arch"/usr/games/*.exe
+  if [ "$arch" = x64 ]; then check_windows_version "$work/stage-$arch"/usr/games/*.exe; fi
+  make_zip "$arch"
+  windows_built+=("$arch")
+done
 
 rm -rf "$work"
 for arch in "${architectures[@]}"; do

@@ -1,10 +1,10 @@
 // The configuration utility: setwick, run by the sysop once per node, or setwick --help |
 // --version.
-#include "platform/linux/linux_platform.h"
+#include "platform/system_platform.h"
 #include "setup/setup_dialogue.h"
 
 int main(int argc, char** argv) {
   // Answered before the platform takes the terminal.
   if (const auto answered = AnswerInfoSwitch(argc, argv, SetwickInfo)) return *answered;
-  return RunWithLinuxPlatform(SetwickMain, argc, argv);
+  return RunOnThisSystem(SetwickMain, argc, argv);
 }

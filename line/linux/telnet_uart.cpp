@@ -45,18 +45,6 @@ ssize_t TelnetUart::WriteLine(int fd, const char* bytes, std::size_t size) {
   return ::send(fd, bytes, size, MSG_DONTWAIT | MSG_NOSIGNAL);
 }
 
-void TelnetUart::FilterInput(std::string_view received, std::string& keys, std::string& wire) {
-  keys_.clear();
-  telnet_.Receive(received, keys_, wire);
-  BufferedUart::FilterInput(keys_, keys, wire);
-}
-
-void TelnetUart::FilterOutput(std::string_view bytes, std::string& wire) {
-  encoded_.clear();
-  BufferedUart::FilterOutput(bytes, encoded_);
-  TelnetFilter::Escape(encoded_, wire);
-}
-
 void TelnetUart::FifoControlWritten(uint8_t value) {
   BufferedUart::FifoControlWritten(value);
   if ((value & kFcrClearReceive) == 0) return;

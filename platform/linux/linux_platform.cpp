@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/system_platform.h"
 #include "screen/ansi_screen.h"
 
 // The clock and the game directory's files keep working after 2038 and past 2 GiB on every
@@ -256,7 +258,8 @@ void LinuxPlatform::ChooseCallerLine(const CallerLineChoice& line) {
   using Kind = CallerLineChoice::Kind;
   tty_.SetDevicePath(line.kind == Kind::kDevice ? line.device : std::string());
   if (line.kind == Kind::kTelnetSocket) {
-    telnet_.Adopt(line.socket);
+    // A handle too wide for a descriptor is none: a port where no UART answers.
+    telnet_.Adopt(line.socket >= 0 && line.socket <= INT_MAX ? static_cast<int>(line.socket) : -1);
     line_ = &telnet_;
   } else {
     line_ = &tty_;
@@ -515,4 +518,8 @@ int RunWithLinuxPlatform(int (*entry)(int, char**), int argc, char** argv) {
   platform.Start();
   InstallPlatform(&platform);
   EndProgram(entry(argc, argv));
+}
+
+int RunOnThisSystem(int (*entry)(int, char**), int argc, char** argv) {
+  return RunWithLinuxPlatform(entry, argc, argv);
 }

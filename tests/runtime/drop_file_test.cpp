@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
@@ -411,9 +412,16 @@ TEST(ParseDropFile, Door32NumbersAndEmulation) {
     EXPECT_EQ(minutes("WWIV", text), expected);
   }
 
-  const std::pair<const char*, int> handles[] = {
-      {"7", 7},           {"  12", 12}, {"0", 0},    {"2147483647", 2147483647},
-      {"2147483648", -1}, {"", -1},     {"abc", -1}, {"-3", -1},
+  const std::pair<const char*, std::int64_t> handles[] = {
+      {"7", 7},
+      {"  12", 12},
+      {"0", 0},
+      {"2147483647", 2147483647},
+      {"2147483648", 2147483648},  // a SOCKET is wider than an int
+      {"99999999999999999999", -1},
+      {"", -1},
+      {"abc", -1},
+      {"-3", -1},
       {"3x", -1},
   };
   for (const auto& [text, expected] : handles) {
