@@ -455,7 +455,11 @@ std::string RealPath(std::string_view path) {
   if (length == 0 || length >= std::size(final)) return std::string();
   std::wstring_view resolved(final, length);
   if (resolved.starts_with(L"\\\\?\\")) resolved.remove_prefix(4);
-  return Utf8Of(resolved);
+  // In the portable half's separators, which join paths with '/' and compare them (the test's
+  // faulty disk): Windows takes either.
+  std::string real = Utf8Of(resolved);
+  std::replace(real.begin(), real.end(), '\\', '/');
+  return real;
 }
 
 void WriteErrorLine(std::string_view line) {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -193,9 +195,10 @@ TEST(SavedHoleVerdict, LeavesTheHoleTheScreenAndTheDirectoryAsTheyWere) {
 
 }  // namespace
 
+#ifndef _WIN32  // child processes and their limits; on Windows the jobs run in turn
 // With no process to be had (here no descriptors left for the pipe a process would answer
-// through), the search runs in the editor itself: the hole, its course globals and the disk
-// still come back as the sysop saved them.
+// through), the search runs in the editor itself: the hole and its course globals
+// come back as the sysop saved them.
 TEST(SavedHoleVerdict, SearchedInTheEditorWhenNoProcessCanBeHad) {
   EditorSession editor;
   editor.LocalNode();
@@ -242,3 +245,4 @@ TEST(SavedHoleVerdict, SearchedInTheEditorWhenNoProcessCanBeHad) {
                                              "No way to the cup from: 34 cells (2, 7)...",
                                              "See holewright --check 1 for every cell."}));
 }
+#endif
