@@ -12,7 +12,8 @@ cmake -S . -B build/clang -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
 cmake --build build/clang
 ctest --test-dir build/clang --output-on-failure -j2 -LE fuzz "$@"
 
-# The same tests for the boards' other architectures, cross-built and run under qemu-user.
+# The same tests for the boards' other architectures and for Windows, cross-built and run under
+# qemu-user and Wine.
 for arch in arm64 armhf win64; do
   scripts/cross-test.sh "$arch" "$@"
 done
