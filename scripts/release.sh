@@ -25,8 +25,9 @@ compiler+=([x64]=g++-mingw-w64-x86-64-posix [x86]=g++-mingw-w64-i686-posix)
 declare -A pe_format=([x64]=pei-x86-64 [x86]=pei-i386)
 declare -A objdump=([x64]=x86_64-w64-mingw32-objdump [x86]=i686-w64-mingw32-objdump)
 # The DLLs a Windows program may import: the system's own, present on every Windows the door
-# runs on (the C runtime msvcrt.dll, or the universal one through its api-ms-win-crt sets).
-allowed_dlls='^(kernel32|user32|ws2_32|advapi32|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+)\.dll$'
+# runs on (winmm for the timer resolution the pauses ask for; the C runtime msvcrt.dll, or the
+# universal one through its api-ms-win-crt sets).
+allowed_dlls='^(kernel32|user32|ws2_32|advapi32|winmm|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+)\.dll$'
 
 fail() { echo "release.sh: $*" >&2; exit 1; }
 
