@@ -1,6 +1,7 @@
 #include "golf/ball_motion.h"
 
 #include <bit>
+#include <typeinfo>
 
 #include "course/cell_look.h"
 #include "course/hole_file.h"
@@ -10,6 +11,7 @@
 #include "golf/turn_rules.h"
 #include "platform/platform.h"
 #include "platform/program_state.h"
+#include "platform/unwatched/unwatched_platform.h"
 #include "runtime/speed_file.h"
 #include "runtime/terminal_output.h"
 
@@ -40,9 +42,28 @@ struct BallMotionState {
   // Whether anyone sees the roll (SentTextIsSeen), asked once as it starts: without a watcher
   // its steps draw nothing and skip building what they would draw.
   bool watched = true;
+  // On the platform nobody watches (the course check's search) a pause only moves its clock,
+  // and nothing reads that clock while the ball crosses plain cells: the steps' pauses are
+  // added up and paid in one before whatever may read it (water, the cup, a tunnel) and when
+  // the roll ends, the clock then where the steps one by one would have left it.
+  bool pausesAddedUp = false;
+  int64_t pauseOwedMs = 0;
   int64_t stepsTaken = 0;
 };
 ProgramState<BallMotionState> ballMotionState;
+
+// The step's pause, or its share of the pause owed.
+[[gnu::always_inline]] inline void StepPause(int ms) {
+  if (!ballMotionState->pausesAddedUp) return Pause(ms);
+  if (ms > 0) ballMotionState->pauseOwedMs += ms;  // as the unwatched clock counts a pause
+}
+
+void PayPausesOwed() {
+  int64_t& owed = ballMotionState->pauseOwedMs;
+  if (owed == 0) return;
+  Pause(static_cast<int>(owed));  // a roll's steps pause far less than INT_MAX ms in all
+  owed = 0;
+}
 
 std::string_view BallColour(std::string_view code, const DirectionRow& direction) {
   const BallColourRow* row = kBallColours;
@@ -94,12 +115,13 @@ CellPosition Offset(CellPosition cell, int col, int row) {
   const CodeNumber code = CellNumber(target);
   ++ballMotionState->stepsTaken;
   if (code == kWT) {
+    PayPausesOwed();
     StepIntoWater(direction, from, target);
     return false;
   }
   const bool watched = ballMotionState->watched;
   if (watched) ShowBallAt(target, BallColour(CellCode(target.col, target.row), direction));
-  Pause(pause);
+  StepPause(pause);
   // North, south and diagonal steps erase the trail (the ball stood on both cells during the
   // pause); east and west steps take the ball itself off again.
   const CellPosition erased = direction.OnTheSpot ? target : from;
@@ -257,6 +279,9 @@ void RollBall() {
   RunStart = BallCell();
   BallShown = true;  // the hole drawing or the last roll left the ball on the screen
   ballMotionState->watched = SentTextIsSeen();
+  const Platform& platform = ActivePlatform();
+  ballMotionState->pausesAddedUp =
+      !ballMotionState->watched && typeid(platform) == typeid(UnwatchedPlatform);
   RunStartLog& runStarts = ballMotionState->runStarts;
   runStarts.Clear();
   int slopeTurns = 0;
@@ -271,7 +296,10 @@ void RollBall() {
     if (BallEnergy <= kSlowBallEnergy) delay += kSlowBallExtraDelay;
     if (delay >= kLongestStepDelay) delay = kLongestStepDelay;
     StepDelay = static_cast<int16_t>(delay);
-    if (direction == nullptr) return;  // no direction chosen yet: the ball does not move
+    if (direction == nullptr) {  // no direction chosen (yet): the ball does not move
+      PayPausesOwed();
+      return;
+    }
 
     // A roll that comes back to an earlier run start can never end: it rests there as if its
     // energy had run out. So does a roll with more runs than the log holds.
@@ -289,6 +317,7 @@ void RollBall() {
     }
     const CellPosition cup = Offset(BallCell(), direction->AheadCol, direction->AheadRow);
     if (CellNumber(cup) == kHO) {
+      PayPausesOwed();
       TakeBallOff(*direction);
       if (CupCheck(cup)) {
         dropped = true;
@@ -296,11 +325,13 @@ void RollBall() {
       }
     }
     if (BallEnergy <= 0) break;
+    if (HasTunnelExit()) PayPausesOwed();  // the turn may pass a tunnel, which pauses
     const TurnOutcome turn = TurnBallGoing(directionIndex);
     if (turn.SlopeTurned) ++slopeTurns;
     directionIndex = turn.Direction;
     direction = directionIndex < 0 ? nullptr : &directions[directionIndex];
   }
+  PayPausesOwed();
   // East and west steps leave the ball off the screen; where it rests it is shown again.
   if (!dropped && !wet && !BallShown) {
     if (ballMotionState->watched)
