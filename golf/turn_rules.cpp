@@ -585,7 +585,8 @@ bool Listed(DirectionSet directions, int direction) {
   return direction >= 0 && ((directions >> direction) & 1u) != 0;
 }
 
-CellPosition ReferenceCellOf(int direction) {
+// Inline: every turn asks it.
+[[gnu::always_inline]] inline CellPosition ReferenceCellOf(int direction) {
   CellPosition r{BallCol, BallRow};
   const RunEndRule* ended = FindRunEnd(direction);
   if (ended == nullptr) return r;
