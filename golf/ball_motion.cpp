@@ -250,7 +250,9 @@ bool RunStartLog::NeverEnds(const Slot& same, const Slot& least,
   return least.round == round_ && state.Energy > least.state.Energy;
 }
 
-void RunStartLog::Add(Slot& same, Slot& least, const RunStartState& state) {
+// Inline here, in the roll, which asks before every run (the roll's file alone calls these two).
+[[gnu::always_inline]] inline void RunStartLog::Add(Slot& same, Slot& least,
+                                                    const RunStartState& state) {
   if (Full()) return;
   ++count_;
   same = Slot{round_, state};
@@ -263,7 +265,7 @@ void RunStartLog::Add(const RunStartState& state) {
       FindSlot<&RunStartState::SlopeTurns>(leastEnergy_, round_, state, place), state);
 }
 
-bool RunStartLog::NeverEndsElseAdd(const RunStartState& state) {
+[[gnu::always_inline]] inline bool RunStartLog::NeverEndsElseAdd(const RunStartState& state) {
   const std::size_t place = PlaceSlot(state);
   Slot& same = FindSlot<&RunStartState::Energy>(sameEnergy_, round_, state, place);
   Slot& least = FindSlot<&RunStartState::SlopeTurns>(leastEnergy_, round_, state, place);
