@@ -108,6 +108,13 @@ CellPosition Offset(CellPosition cell, int col, int row) {
 // `pause` is the step's pause, StepDelay / PauseDivisor: the same for every step of a run;
 // `image` is the ball's cell, (BallCol, BallRow). Inline in the run's loop: it runs for every
 // cell the ball rolls over.
+// The energy left after a step onto a cell of `code`, in the ball's 16 bits.
+[[gnu::always_inline]] inline int16_t EnergyAfterStep(const DirectionRow& direction,
+                                                      CodeNumber code, int16_t energy) {
+  if (code == kSA) energy = static_cast<int16_t>(energy - kSandCost);
+  return static_cast<int16_t>(energy - direction.EnergyPerStep);
+}
+
 [[gnu::always_inline]] inline bool Step(const DirectionRow& direction, int pause,
                                         CellPosition image, CellPosition from,
                                         CellPosition target) {
@@ -130,8 +137,7 @@ CellPosition Offset(CellPosition cell, int col, int row) {
     if (imageShown && image != target && image != erased) RedrawCell(image.col, image.row);
   }
   PlaceBall(target, !direction.OnTheSpot);
-  if (code == kSA) BallEnergy = static_cast<int16_t>(BallEnergy - kSandCost);
-  BallEnergy = static_cast<int16_t>(BallEnergy - direction.EnergyPerStep);
+  BallEnergy = EnergyAfterStep(direction, code, BallEnergy);
   return true;
 }
 
@@ -142,6 +148,36 @@ bool RunGoesOn(const DirectionRow& direction, CellPosition ball) {
   if (!(code == kGR || (direction.PadAhead && code == kSP))) return false;
   if (!InPlayingArea(ahead.col, ahead.row) || ahead.row < direction.AheadTopRow) return false;
   return !(direction.StopsOnTunnel && CellNumber(ball) == kT1);
+}
+
+// The rest of a run after its first step, on the platform nobody watches: the steps as Step
+// takes them unwatched (no drawing, the pauses added up), with the ball's cell and energy kept
+// in registers, since nothing reads them between two steps, and stored when the run ends.
+bool RunOnUnwatched(const DirectionRow& direction, int pause, CellPosition here) {
+  int16_t energy = BallEnergy;
+  int64_t steps = 0;
+  int64_t owed = 0;
+  bool dry = true;
+  while (energy > 0 && RunGoesOn(direction, here)) {
+    const CellPosition next = Offset(here, direction.StepCol, direction.StepRow);
+    const CodeNumber code = CellNumber(next);
+    ++steps;
+    if (code == kWT) {
+      dry = false;
+      break;
+    }
+    if (pause > 0) owed += pause;
+    energy = EnergyAfterStep(direction, code, energy);
+    here = next;
+  }
+  BallEnergy = energy;
+  PlaceBall(here, !direction.OnTheSpot);  // as the first step left it when no other was taken
+  ballMotionState->stepsTaken += steps;
+  ballMotionState->pauseOwedMs += owed;
+  if (dry) return true;
+  PayPausesOwed();
+  StepIntoWater(direction, here, Offset(here, direction.StepCol, direction.StepRow));
+  return false;
 }
 
 // One run: the first step, taken whatever lies ahead and whatever the energy, then steps while
@@ -161,6 +197,7 @@ bool Run(const DirectionRow& direction) {
   // The ball's cell as the steps place it, kept here as well: nothing moves the ball while it
   // pauses, and the next step need not wait to read it back.
   CellPosition here = target;
+  if (ballMotionState->pausesAddedUp) return RunOnUnwatched(direction, pause, here);
   while (BallEnergy > 0 && RunGoesOn(direction, here)) {
     const CellPosition next = Offset(here, direction.StepCol, direction.StepRow);
     if (!Step(direction, pause, here, here, next)) return false;
