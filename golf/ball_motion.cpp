@@ -141,8 +141,9 @@ CellPosition Offset(CellPosition cell, int col, int row) {
   return true;
 }
 
-// `ball` is the ball's cell, (BallCol, BallRow).
-bool RunGoesOn(const DirectionRow& direction, CellPosition ball) {
+// `ball` is the ball's cell, (BallCol, BallRow). Inline: it runs before every step but a run's
+// first.
+[[gnu::always_inline]] inline bool RunGoesOn(const DirectionRow& direction, CellPosition ball) {
   const CellPosition ahead = Offset(ball, direction.AheadCol, direction.AheadRow);
   const CodeNumber code = CellNumber(ahead);
   if (!(code == kGR || (direction.PadAhead && code == kSP))) return false;
