@@ -366,7 +366,8 @@ void RollBall() {
     }
     if (BallEnergy <= 0) break;
     if (HasTunnelExit()) PayPausesOwed();  // the turn may pass a tunnel, which pauses
-    const TurnOutcome turn = TurnBallGoing(directionIndex);
+    TurnOutcome turn;
+    TurnBallGoing(directionIndex, turn);
     if (turn.SlopeTurned) ++slopeTurns;
     directionIndex = turn.Direction;
     direction = directionIndex < 0 ? nullptr : &directions[directionIndex];

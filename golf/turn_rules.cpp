@@ -688,13 +688,17 @@ bool SlopeEffect(CellPosition r) {
   return SlopeEffectGoing(r, direction);
 }
 
-TurnOutcome TurnBall() { return TurnBallGoing(NumberOf(RollDirection)); }
-
-TurnOutcome TurnBallGoing(int direction) {
-  // `direction` is kept as RollDirection's number while the turn changes it.
+TurnOutcome TurnBall() {
   TurnOutcome outcome;
+  TurnBallGoing(NumberOf(RollDirection), outcome);
+  return outcome;
+}
+
+void TurnBallGoing(int direction, TurnOutcome& outcome) {
+  // `direction` is kept as RollDirection's number while the turn changes it.
+  outcome = TurnOutcome{};
   const RunEndRule* ended = FindRunEnd(direction);
-  if (ended == nullptr) return outcome;
+  if (ended == nullptr) return;
   const CellPosition r = ReferenceCellOf(direction);
 
   if (IsSlopeNumber(CodeAt(r, R(0, 0)))) outcome.SlopeTurned = SlopeEffectGoing(r, direction);
@@ -703,7 +707,7 @@ TurnOutcome TurnBallGoing(int direction) {
   // A hole without a tunnel exit has no tunnels: its entrances are cells like any other.
   if (HasTunnelExit() && TunnelTestPasses(*ended)) {
     outcome.Tunnel = true;
-    return outcome;
+    return;
   }
 
   // A slope's pull may have turned the ball: the table is the one of the direction it now has.
@@ -715,7 +719,7 @@ TurnOutcome TurnBallGoing(int direction) {
       // The tunnel row names the entrance cell ahead of the ball.
       TunnelPass(TunnelEntry::kDiagonalRow, At(r, rule->When[0].first.at));
       outcome.Tunnel = true;
-      return outcome;
+      return;
     }
     if (!rule->Unchanged) {
       RollDirection = rule->Result;
@@ -738,5 +742,4 @@ TurnOutcome TurnBallGoing(int direction) {
       break;
   }
   RunStart = CellPosition{startCol, BallRow};
-  return outcome;
 }
