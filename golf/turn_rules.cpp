@@ -590,11 +590,10 @@ bool Listed(DirectionSet directions, int direction) {
   CellPosition r{BallCol, BallRow};
   const RunEndRule* ended = FindRunEnd(direction);
   if (ended == nullptr) return r;
-  const DirectionRow& travel = AllDirections()[direction];
   r.col += ended->RFromBall;
-  if (ended->SlopeAheadMovesR &&
-      IsSlopeNumber(CellNumber(BallCol + travel.StepCol, BallRow + travel.StepRow)))
-    ++r.col;
+  if (!ended->SlopeAheadMovesR) return r;
+  const DirectionRow& travel = AllDirections()[direction];  // only the diagonals need the step
+  if (IsSlopeNumber(CellNumber(BallCol + travel.StepCol, BallRow + travel.StepRow))) ++r.col;
   return r;
 }
 
@@ -650,7 +649,8 @@ bool TunnelTestPasses(const RunEndRule& ended) {
 
 // SlopeEffect for a ball going `direction` (its number), which a pull changes with
 // RollDirection.
-bool SlopeEffectGoing(CellPosition r, int& direction) {
+// Inline in the turn, the one caller that the search runs.
+[[gnu::always_inline]] inline bool SlopeEffectGoing(CellPosition r, int& direction) {
   const CodeNumber code = CodeAt(r, R(0, 0));
   for (const SlopeRow& slope : kSlopes) {
     if (slope.Number != code) continue;
