@@ -661,7 +661,7 @@ bool TunnelTestPasses(const RunEndRule& ended) {
     }
     if (BallEnergy > kSlowestPulledEnergy || direction == slope.DownhillNumber) return false;
     if (CodeAt(r, slope.WallStopsPull) == kWL) return false;
-    RollDirection = slope.Downhill;
+    SetRollDirection(slope.Downhill);
     direction = slope.DownhillNumber;
     return true;
   }
@@ -722,7 +722,7 @@ void TurnBallGoing(int direction, TurnOutcome& outcome) {
       return;
     }
     if (!rule->Unchanged) {
-      RollDirection = rule->Result;
+      SetRollDirection(rule->Result);
       direction = rule->ResultNumber;
       outcome.Direction = direction;
     }
