@@ -103,11 +103,6 @@ CellPosition Offset(CellPosition cell, int col, int row) {
   if (imageShown && image != back && image != target) RedrawCell(image.col, image.row);
 }
 
-// One step into `target`; `from` is the cell the ball comes from (for east and west, the cell
-// beside the target on the side the ball came from). False when the ball went into water.
-// `pause` is the step's pause, StepDelay / PauseDivisor: the same for every step of a run;
-// `image` is the ball's cell, (BallCol, BallRow). Inline in the run's loop: it runs for every
-// cell the ball rolls over.
 // The energy left after a step onto a cell of `code`, in the ball's 16 bits.
 [[gnu::always_inline]] inline int16_t EnergyAfterStep(const DirectionRow& direction,
                                                       CodeNumber code, int16_t energy) {
@@ -115,6 +110,11 @@ CellPosition Offset(CellPosition cell, int col, int row) {
   return static_cast<int16_t>(energy - direction.EnergyPerStep);
 }
 
+// One step into `target`; `from` is the cell the ball comes from (for east and west, the cell
+// beside the target on the side the ball came from). False when the ball went into water.
+// `pause` is the step's pause, StepDelay / PauseDivisor: the same for every step of a run;
+// `image` is the ball's cell, (BallCol, BallRow). Inline in the run's loop: it runs for every
+// cell the ball rolls over.
 [[gnu::always_inline]] inline bool Step(const DirectionRow& direction, int pause,
                                         CellPosition image, CellPosition from,
                                         CellPosition target) {
