@@ -1,6 +1,7 @@
 #include "golf/ball_motion.h"
 
 #include <bit>
+#include <typeinfo>
 
 #include "course/cell_look.h"
 #include "course/hole_file.h"
@@ -10,6 +11,7 @@
 #include "golf/turn_rules.h"
 #include "platform/platform.h"
 #include "platform/program_state.h"
+#include "platform/unwatched/unwatched_platform.h"
 #include "runtime/speed_file.h"
 #include "runtime/terminal_output.h"
 
@@ -40,9 +42,28 @@ struct BallMotionState {
   // Whether anyone sees the roll (SentTextIsSeen), asked once as it starts: without a watcher
   // its steps draw nothing and skip building what they would draw.
   bool watched = true;
+  // On the platform nobody watches (the course check's search) a pause only moves its clock,
+  // and nothing reads that clock while the ball crosses plain cells: the steps' pauses are
+  // added up and paid in one before whatever may read it (water, the cup, a tunnel) and when
+  // the roll ends, the clock then where the steps one by one would have left it.
+  bool pausesAddedUp = false;
+  int64_t pauseOwedMs = 0;
   int64_t stepsTaken = 0;
 };
 ProgramState<BallMotionState> ballMotionState;
+
+// The step's pause, or its share of the pause owed.
+[[gnu::always_inline]] inline void StepPause(int ms) {
+  if (!ballMotionState->pausesAddedUp) return Pause(ms);
+  if (ms > 0) ballMotionState->pauseOwedMs += ms;  // as the unwatched clock counts a pause
+}
+
+void PayPausesOwed() {
+  int64_t& owed = ballMotionState->pauseOwedMs;
+  if (owed == 0) return;
+  Pause(static_cast<int>(owed));  // a roll's steps pause far less than INT_MAX ms in all
+  owed = 0;
+}
 
 std::string_view BallColour(std::string_view code, const DirectionRow& direction) {
   const BallColourRow* row = kBallColours;
@@ -82,6 +103,13 @@ CellPosition Offset(CellPosition cell, int col, int row) {
   if (imageShown && image != back && image != target) RedrawCell(image.col, image.row);
 }
 
+// The energy left after a step onto a cell of `code`, in the ball's 16 bits.
+[[gnu::always_inline]] inline int16_t EnergyAfterStep(const DirectionRow& direction,
+                                                      CodeNumber code, int16_t energy) {
+  if (code == kSA) energy = static_cast<int16_t>(energy - kSandCost);
+  return static_cast<int16_t>(energy - direction.EnergyPerStep);
+}
+
 // One step into `target`; `from` is the cell the ball comes from (for east and west, the cell
 // beside the target on the side the ball came from). False when the ball went into water.
 // `pause` is the step's pause, StepDelay / PauseDivisor: the same for every step of a run;
@@ -94,12 +122,13 @@ CellPosition Offset(CellPosition cell, int col, int row) {
   const CodeNumber code = CellNumber(target);
   ++ballMotionState->stepsTaken;
   if (code == kWT) {
+    PayPausesOwed();
     StepIntoWater(direction, from, target);
     return false;
   }
   const bool watched = ballMotionState->watched;
   if (watched) ShowBallAt(target, BallColour(CellCode(target.col, target.row), direction));
-  Pause(pause);
+  StepPause(pause);
   // North, south and diagonal steps erase the trail (the ball stood on both cells during the
   // pause); east and west steps take the ball itself off again.
   const CellPosition erased = direction.OnTheSpot ? target : from;
@@ -108,18 +137,48 @@ CellPosition Offset(CellPosition cell, int col, int row) {
     if (imageShown && image != target && image != erased) RedrawCell(image.col, image.row);
   }
   PlaceBall(target, !direction.OnTheSpot);
-  if (code == kSA) BallEnergy = static_cast<int16_t>(BallEnergy - kSandCost);
-  BallEnergy = static_cast<int16_t>(BallEnergy - direction.EnergyPerStep);
+  BallEnergy = EnergyAfterStep(direction, code, BallEnergy);
   return true;
 }
 
-// `ball` is the ball's cell, (BallCol, BallRow).
-bool RunGoesOn(const DirectionRow& direction, CellPosition ball) {
+// `ball` is the ball's cell, (BallCol, BallRow). Inline: it runs before every step but a run's
+// first.
+[[gnu::always_inline]] inline bool RunGoesOn(const DirectionRow& direction, CellPosition ball) {
   const CellPosition ahead = Offset(ball, direction.AheadCol, direction.AheadRow);
   const CodeNumber code = CellNumber(ahead);
   if (!(code == kGR || (direction.PadAhead && code == kSP))) return false;
   if (!InPlayingArea(ahead.col, ahead.row) || ahead.row < direction.AheadTopRow) return false;
   return !(direction.StopsOnTunnel && CellNumber(ball) == kT1);
+}
+
+// The rest of a run after its first step, on the platform nobody watches: the steps as Step
+// takes them unwatched (no drawing, the pauses added up), with the ball's cell and energy kept
+// in registers, since nothing reads them between two steps, and stored when the run ends.
+bool RunOnUnwatched(const DirectionRow& direction, int pause, CellPosition here) {
+  int16_t energy = BallEnergy;
+  int64_t steps = 0;
+  int64_t owed = 0;
+  bool dry = true;
+  while (energy > 0 && RunGoesOn(direction, here)) {
+    const CellPosition next = Offset(here, direction.StepCol, direction.StepRow);
+    const CodeNumber code = CellNumber(next);
+    ++steps;
+    if (code == kWT) {
+      dry = false;
+      break;
+    }
+    if (pause > 0) owed += pause;
+    energy = EnergyAfterStep(direction, code, energy);
+    here = next;
+  }
+  BallEnergy = energy;
+  PlaceBall(here, !direction.OnTheSpot);  // as the first step left it when no other was taken
+  ballMotionState->stepsTaken += steps;
+  ballMotionState->pauseOwedMs += owed;
+  if (dry) return true;
+  PayPausesOwed();
+  StepIntoWater(direction, here, Offset(here, direction.StepCol, direction.StepRow));
+  return false;
 }
 
 // One run: the first step, taken whatever lies ahead and whatever the energy, then steps while
@@ -139,6 +198,7 @@ bool Run(const DirectionRow& direction) {
   // The ball's cell as the steps place it, kept here as well: nothing moves the ball while it
   // pauses, and the next step need not wait to read it back.
   CellPosition here = target;
+  if (ballMotionState->pausesAddedUp) return RunOnUnwatched(direction, pause, here);
   while (BallEnergy > 0 && RunGoesOn(direction, here)) {
     const CellPosition next = Offset(here, direction.StepCol, direction.StepRow);
     if (!Step(direction, pause, here, here, next)) return false;
@@ -228,7 +288,9 @@ bool RunStartLog::NeverEnds(const Slot& same, const Slot& least,
   return least.round == round_ && state.Energy > least.state.Energy;
 }
 
-void RunStartLog::Add(Slot& same, Slot& least, const RunStartState& state) {
+// Inline here, in the roll, which asks before every run (the roll's file alone calls these two).
+[[gnu::always_inline]] inline void RunStartLog::Add(Slot& same, Slot& least,
+                                                    const RunStartState& state) {
   if (Full()) return;
   ++count_;
   same = Slot{round_, state};
@@ -241,7 +303,7 @@ void RunStartLog::Add(const RunStartState& state) {
       FindSlot<&RunStartState::SlopeTurns>(leastEnergy_, round_, state, place), state);
 }
 
-bool RunStartLog::NeverEndsElseAdd(const RunStartState& state) {
+[[gnu::always_inline]] inline bool RunStartLog::NeverEndsElseAdd(const RunStartState& state) {
   const std::size_t place = PlaceSlot(state);
   Slot& same = FindSlot<&RunStartState::Energy>(sameEnergy_, round_, state, place);
   Slot& least = FindSlot<&RunStartState::SlopeTurns>(leastEnergy_, round_, state, place);
@@ -257,6 +319,9 @@ void RollBall() {
   RunStart = BallCell();
   BallShown = true;  // the hole drawing or the last roll left the ball on the screen
   ballMotionState->watched = SentTextIsSeen();
+  const Platform& platform = ActivePlatform();
+  ballMotionState->pausesAddedUp =
+      !ballMotionState->watched && typeid(platform) == typeid(UnwatchedPlatform);
   RunStartLog& runStarts = ballMotionState->runStarts;
   runStarts.Clear();
   int slopeTurns = 0;
@@ -271,7 +336,10 @@ void RollBall() {
     if (BallEnergy <= kSlowBallEnergy) delay += kSlowBallExtraDelay;
     if (delay >= kLongestStepDelay) delay = kLongestStepDelay;
     StepDelay = static_cast<int16_t>(delay);
-    if (direction == nullptr) return;  // no direction chosen yet: the ball does not move
+    if (direction == nullptr) {  // no direction chosen (yet): the ball does not move
+      PayPausesOwed();
+      return;
+    }
 
     // A roll that comes back to an earlier run start can never end: it rests there as if its
     // energy had run out. So does a roll with more runs than the log holds.
@@ -289,6 +357,7 @@ void RollBall() {
     }
     const CellPosition cup = Offset(BallCell(), direction->AheadCol, direction->AheadRow);
     if (CellNumber(cup) == kHO) {
+      PayPausesOwed();
       TakeBallOff(*direction);
       if (CupCheck(cup)) {
         dropped = true;
@@ -296,11 +365,14 @@ void RollBall() {
       }
     }
     if (BallEnergy <= 0) break;
-    const TurnOutcome turn = TurnBallGoing(directionIndex);
+    if (HasTunnelExit()) PayPausesOwed();  // the turn may pass a tunnel, which pauses
+    TurnOutcome turn;
+    TurnBallGoing(directionIndex, turn);
     if (turn.SlopeTurned) ++slopeTurns;
     directionIndex = turn.Direction;
     direction = directionIndex < 0 ? nullptr : &directions[directionIndex];
   }
+  PayPausesOwed();
   // East and west steps leave the ball off the screen; where it rests it is shown again.
   if (!dropped && !wet && !BallShown) {
     if (ballMotionState->watched)

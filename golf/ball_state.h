@@ -1,6 +1,7 @@
 #pragma once
 // The ball: where it lies, where it rolls and with how much energy, and the table of the eight
 // directions it can roll in.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -16,6 +17,14 @@ extern int16_t& BallRow;
 // "N", "NE", "E", "SE", "S", "SW", "W", "NW", or empty until a direction is first chosen. Kept
 // across strokes and holes; the turns of a roll change it.
 extern std::string& RollDirection;
+// RollDirection = name, at every stroke the search plays and every turn: a name of the same
+// length is copied over the old one in place, without the string's general assignment.
+inline void SetRollDirection(std::string_view name) {
+  if (RollDirection.size() == name.size())
+    std::copy(name.begin(), name.end(), RollDirection.begin());
+  else
+    RollDirection = name;
+}
 extern int16_t& BallEnergy;
 // The pause of one step, milliseconds: BarDelay when the roll begins, slower for a slow ball.
 extern int16_t& StepDelay;

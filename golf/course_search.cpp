@@ -67,7 +67,7 @@ class SearchScope {
 SearchShot Play(CellPosition from, std::string_view direction, int energy) {
   BallCol = static_cast<int16_t>(from.col);
   BallRow = static_cast<int16_t>(from.row);
-  RollDirection = std::string(direction);
+  SetRollDirection(direction);
   BallEnergy = static_cast<int16_t>(energy);
   StrokeCount = 1;
   HoleDone = false;

@@ -585,15 +585,15 @@ bool Listed(DirectionSet directions, int direction) {
   return direction >= 0 && ((directions >> direction) & 1u) != 0;
 }
 
-CellPosition ReferenceCellOf(int direction) {
+// Inline: every turn asks it.
+[[gnu::always_inline]] inline CellPosition ReferenceCellOf(int direction) {
   CellPosition r{BallCol, BallRow};
   const RunEndRule* ended = FindRunEnd(direction);
   if (ended == nullptr) return r;
-  const DirectionRow& travel = AllDirections()[direction];
   r.col += ended->RFromBall;
-  if (ended->SlopeAheadMovesR &&
-      IsSlopeNumber(CellNumber(BallCol + travel.StepCol, BallRow + travel.StepRow)))
-    ++r.col;
+  if (!ended->SlopeAheadMovesR) return r;
+  const DirectionRow& travel = AllDirections()[direction];  // only the diagonals need the step
+  if (IsSlopeNumber(CellNumber(BallCol + travel.StepCol, BallRow + travel.StepRow))) ++r.col;
   return r;
 }
 
@@ -649,7 +649,8 @@ bool TunnelTestPasses(const RunEndRule& ended) {
 
 // SlopeEffect for a ball going `direction` (its number), which a pull changes with
 // RollDirection.
-bool SlopeEffectGoing(CellPosition r, int& direction) {
+// Inline in the turn, the one caller that the search runs.
+[[gnu::always_inline]] inline bool SlopeEffectGoing(CellPosition r, int& direction) {
   const CodeNumber code = CodeAt(r, R(0, 0));
   for (const SlopeRow& slope : kSlopes) {
     if (slope.Number != code) continue;
@@ -660,7 +661,7 @@ bool SlopeEffectGoing(CellPosition r, int& direction) {
     }
     if (BallEnergy > kSlowestPulledEnergy || direction == slope.DownhillNumber) return false;
     if (CodeAt(r, slope.WallStopsPull) == kWL) return false;
-    RollDirection = slope.Downhill;
+    SetRollDirection(slope.Downhill);
     direction = slope.DownhillNumber;
     return true;
   }
@@ -687,13 +688,17 @@ bool SlopeEffect(CellPosition r) {
   return SlopeEffectGoing(r, direction);
 }
 
-TurnOutcome TurnBall() { return TurnBallGoing(NumberOf(RollDirection)); }
-
-TurnOutcome TurnBallGoing(int direction) {
-  // `direction` is kept as RollDirection's number while the turn changes it.
+TurnOutcome TurnBall() {
   TurnOutcome outcome;
+  TurnBallGoing(NumberOf(RollDirection), outcome);
+  return outcome;
+}
+
+void TurnBallGoing(int direction, TurnOutcome& outcome) {
+  // `direction` is kept as RollDirection's number while the turn changes it.
+  outcome = TurnOutcome{};
   const RunEndRule* ended = FindRunEnd(direction);
-  if (ended == nullptr) return outcome;
+  if (ended == nullptr) return;
   const CellPosition r = ReferenceCellOf(direction);
 
   if (IsSlopeNumber(CodeAt(r, R(0, 0)))) outcome.SlopeTurned = SlopeEffectGoing(r, direction);
@@ -702,7 +707,7 @@ TurnOutcome TurnBallGoing(int direction) {
   // A hole without a tunnel exit has no tunnels: its entrances are cells like any other.
   if (HasTunnelExit() && TunnelTestPasses(*ended)) {
     outcome.Tunnel = true;
-    return outcome;
+    return;
   }
 
   // A slope's pull may have turned the ball: the table is the one of the direction it now has.
@@ -714,10 +719,10 @@ TurnOutcome TurnBallGoing(int direction) {
       // The tunnel row names the entrance cell ahead of the ball.
       TunnelPass(TunnelEntry::kDiagonalRow, At(r, rule->When[0].first.at));
       outcome.Tunnel = true;
-      return outcome;
+      return;
     }
     if (!rule->Unchanged) {
-      RollDirection = rule->Result;
+      SetRollDirection(rule->Result);
       direction = rule->ResultNumber;
       outcome.Direction = direction;
     }
@@ -737,5 +742,4 @@ TurnOutcome TurnBallGoing(int direction) {
       break;
   }
   RunStart = CellPosition{startCol, BallRow};
-  return outcome;
 }

@@ -21,8 +21,10 @@ struct TurnOutcome {
 // RollDirection and BallEnergy, may carry the ball through a tunnel, and sets RunStart.
 TurnOutcome TurnBall();
 // The same for the roll, which knows RollDirection's index in the direction table (-1 for none)
-// and so spares the turn looking it up.
-TurnOutcome TurnBallGoing(int direction);
+// and so spares the turn looking it up. It fills in `outcome` field by field: returned by value
+// the outcome was put together from narrow stores and read back whole, which the store buffer
+// cannot forward, a stall at every turn.
+void TurnBallGoing(int direction, TurnOutcome& outcome);
 
 // The reference cell R for a run of `direction` that ended on the ball's cell.
 CellPosition ReferenceCell(std::string_view direction);
