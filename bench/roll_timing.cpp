@@ -26,6 +26,8 @@ namespace {
 // which is the roll's planned time.
 class PauseRecorder : public UnwatchedPlatform {
  public:
+  // Every step's pause as the roll asks for it, not added up.
+  bool ClockMovesOnlyWhenPaused() const override { return false; }
   void Pause(int ms) override {
     pauses.push_back(ms);
     UnwatchedPlatform::Pause(ms);

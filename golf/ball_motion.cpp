@@ -1,7 +1,6 @@
 #include "golf/ball_motion.h"
 
 #include <bit>
-#include <typeinfo>
 
 #include "course/cell_look.h"
 #include "course/hole_file.h"
@@ -11,7 +10,6 @@
 #include "golf/turn_rules.h"
 #include "platform/platform.h"
 #include "platform/program_state.h"
-#include "platform/unwatched/unwatched_platform.h"
 #include "runtime/speed_file.h"
 #include "runtime/terminal_output.h"
 
@@ -319,9 +317,8 @@ void RollBall() {
   RunStart = BallCell();
   BallShown = true;  // the hole drawing or the last roll left the ball on the screen
   ballMotionState->watched = SentTextIsSeen();
-  const Platform& platform = ActivePlatform();
   ballMotionState->pausesAddedUp =
-      !ballMotionState->watched && typeid(platform) == typeid(UnwatchedPlatform);
+      !ballMotionState->watched && ActivePlatform().ClockMovesOnlyWhenPaused();
   RunStartLog& runStarts = ballMotionState->runStarts;
   runStarts.Clear();
   int slopeTurns = 0;

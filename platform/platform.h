@@ -43,6 +43,10 @@ class Platform {
   // False for a platform with no screen that anyone reads (a course check): the console stream
   // is then dropped at once, without feeding the local screen model.
   virtual bool KeepsConsoleStream() const { return true; }
+  // True for a platform whose clock moves only when it pauses and that nobody watches (the
+  // course check's): a roll may then add up its steps' pauses and pay them in one wherever
+  // anything could read the clock, with the same time read there as step by step.
+  virtual bool ClockMovesOnlyWhenPaused() const { return false; }
   // True when a byte of the local keyboard waits. Two-byte keys arrive as NUL, then scan code.
   virtual bool LocalKeyPressed() = 0;
   // Takes the next byte of the local keyboard's queue without waiting; 0 when none waits

@@ -27,6 +27,7 @@ class UnwatchedPlatform : public Platform {
 
   void ShowLocalScreen() override {}
   bool KeepsConsoleStream() const override { return false; }
+  bool ClockMovesOnlyWhenPaused() const override { return true; }
   bool LocalKeyPressed() override { return false; }
   uint8_t NextLocalKeyByte() override { return 0; }
   void Tone(int, int ms) override { Pause(ms); }
