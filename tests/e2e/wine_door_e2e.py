@@ -165,6 +165,12 @@ def test_com1(wine, directory):
     link = os.path.join(wine.prefix, "dosdevices", "com1")
     previous = os.readlink(link) if os.path.islink(link) else None
     door = None
+    # Wine's mount manager sets dosdevices/com1 back to a serial port of the host as the prefix's
+    # services start: the server is kept up, and the services started, before the link is made.
+    subprocess.run(["wineserver", "-p"], env=wine.environment, check=True, timeout=30,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(["wine", "cmd", "/c", "exit"], env=wine.environment, timeout=60,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         if os.path.lexists(link):
             os.remove(link)
@@ -211,6 +217,9 @@ def test_com1(wine, directory):
             os.symlink(previous, link)
         os.close(master)
         os.close(slave)
+        # The server kept up above, and whatever of this prefix is left, ended.
+        subprocess.run(["wineserver", "-k"], env=wine.environment, timeout=30,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def main():
