@@ -167,6 +167,7 @@ def test_com1(wine, directory):
     door = None
     # Wine's mount manager sets dosdevices/com1 back to a serial port of the host as the prefix's
     # services start: the server is kept up, and the services started, before the link is made.
+    subprocess.run(["wineserver", "--wait"], env=wine.environment, timeout=60)  # the last test's
     subprocess.run(["wineserver", "-p"], env=wine.environment, check=True, timeout=30,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     subprocess.run(["wine", "cmd", "/c", "exit"], env=wine.environment, timeout=60,
