@@ -176,9 +176,11 @@ def test_com1(wine, directory):
         if os.path.lexists(link):
             os.remove(link)
         os.symlink(os.ttyname(slave), link)
-        door = subprocess.Popen(["wine", wine.exe, "1"], cwd=directory, env=wine.environment,
-                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE)
+        errors_path = os.path.join(directory, "wine-stderr")
+        with open(errors_path, "wb") as errors:  # a file: a pipe nobody reads could fill
+            door = subprocess.Popen(["wine", wine.exe, "1"], cwd=directory,
+                                    env=wine.environment, stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.DEVNULL, stderr=errors)
         caller = Caller(master)
         caller.read_until(b"Please select", "the main menu")
         caller.send(b"p")
@@ -203,7 +205,7 @@ def test_com1(wine, directory):
             raise Failure("com1: the door did not end after Q, Y")
         if code != 0:
             raise Failure(f"com1: the door ended with exit status {code}, not 0; "
-                          f"stderr: {door.stderr.read()[-500:]!r}")
+                          f"stderr: {open(errors_path, 'rb').read()[-500:]!r}")
         records = open(os.path.join(directory, "Course1.dat"), "rb").read()
         if b"Wine Caller" not in records:
             raise Failure(f"com1: the round is not in Course1.dat: {records!r}")
@@ -211,8 +213,6 @@ def test_com1(wine, directory):
         if door is not None and door.poll() is None:
             door.kill()
             door.wait(timeout=10)
-        if door is not None:
-            door.stderr.close()
         os.remove(link)
         if previous is not None:
             os.symlink(previous, link)
