@@ -82,8 +82,8 @@ class Wine:
 
 def test_local(wine, directory):
     write_node(directory, "COM0", "0")
-    socket_name = f"tevoran-wine-{os.getpid()}"
-    tmux = ["tmux", "-L", socket_name]
+    # A tmux server of its own, its socket in the test's directory (removed with it).
+    tmux = ["tmux", "-S", os.path.join(directory, "tmux")]
     exit_file = os.path.join(directory, "exit-code")
     command = (f"WINEPREFIX='{wine.prefix}' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' "
                f"wine '{wine.exe}' 1; echo $? > exit-code.new; mv exit-code.new exit-code")
