@@ -12,7 +12,8 @@
 # win64 and win32: the Windows build with MinGW-w64 (cmake/toolchain-win64.cmake, -win32), its
 # unit and session tests under Wine, headless, in a Wine prefix of the build's own
 # (build/cross-<arch>/wine, made on first use: cmake/wine-run.sh); the tests of Linux itself are
-# left out of that build (TEVORAN_LINUX_TESTS in CMakeLists.txt). win32's tests need 32-bit Wine
+# left out of that build (TEVORAN_LINUX_TESTS in CMakeLists.txt); then the built door end to end
+# (tests/e2e/wine_door_e2e.py: local mode in tmux, a caller on COM1). win32's tests need 32-bit Wine
 # (wine32:i386, a foreign architecture this machine does not add on its own): without it win32
 # is built and its tests listed as not run.
 set -euo pipefail
@@ -30,7 +31,7 @@ shift
 
 source scripts/install-missing.sh
 if [[ "$arch" == win* ]]; then
-  install_missing cmake ninja-build "$compiler" wine wine64 googletest python3
+  install_missing cmake ninja-build "$compiler" wine wine64 googletest python3 tmux
   build=build/cross-$arch
   started=$SECONDS
   cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-$arch.cmake" \
@@ -53,6 +54,10 @@ if [[ "$arch" == win* ]]; then
   started=$SECONDS
   ctest --test-dir "$build" --output-on-failure -j4 "$@"
   echo "cross-test.sh $arch: tests under Wine in $((SECONDS - started)) s"
+  # The built door end to end: in local mode in tmux, and with a caller on COM1 (a pty).
+  started=$SECONDS
+  tests/e2e/wine_door_e2e.py "$build"
+  echo "cross-test.sh $arch: the door end to end under Wine in $((SECONDS - started)) s"
   exit 0
 fi
 install_missing cmake ninja-build "$compiler" qemu-user googletest tmux python3
