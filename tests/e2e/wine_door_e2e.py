@@ -28,7 +28,9 @@ import termios
 import time
 import tty
 
-GRID_COLUMNS, GRID_ROWS = 48, 18
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "load"))
+import many_nodes  # noqa: E402  (its straight fairways)
+
 STEP_TIMEOUT = 30.0  # seconds for any one screen to come (Wine's first start is the slowest)
 
 
@@ -52,17 +54,9 @@ def write_node(directory, port, speed):
 
 
 def write_course(directory):
-    """Course 1, nine straight fairways: the ball one cell left of the pad's right end, the cup
-    two cells on, so a short stroke to the right sinks it (as tests/load/many_nodes.py)."""
+    """Course 1, nine straight fairways, as tests/load/many_nodes.py plays them."""
     for hole in range(1, 10):
-        rows = []
-        for r in range(GRID_ROWS):
-            cells = ["GR"] * GRID_COLUMNS
-            if r == 8:
-                cells[20], cells[21], cells[23] = "SP", "SP", "HO"
-            rows.append("".join(cells))
-        write(directory, f"course1.00{hole}",
-              "\r\n".join([f"Wine Links:1:{hole}:2"] + rows) + "\r\n")
+        write(directory, f"course1.00{hole}", many_nodes.hole_file(1, hole, "Wine Links"))
     write(directory, "Course1.dat", "Wine Links\r\n")
     write(directory, "delay.dat", "30,200\r\n" * 8)
 

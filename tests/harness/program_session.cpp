@@ -2,24 +2,19 @@
 
 #include <algorithm>
 
-#include "course/hole_file.h"
 #include "platform/program_state.h"
 #include "platform/text_file.h"
-
-void ResetAllState() {
-  ResetProgramState();
-}
 
 ProgramSession::ProgramSession(std::string programName)
     : programName_(std::move(programName)),
       directory_(programName_ + "-session", GameDirectory::kMakeCurrent) {
   previousPlatform_ = InstallPlatform(&platform_);
   platform_.OnIdleWait = [this](int timeoutMs) { OnIdleWait(timeoutMs); };
-  ResetAllState();
+  ResetProgramState();
 }
 
 ProgramSession::~ProgramSession() {
-  ResetAllState();  // nothing of this run may leak into the next
+  ResetProgramState();  // nothing of this run may leak into the next
   SetDiskFault({});  // the disk a test made faulty, like the files on it
   InstallPlatform(previousPlatform_);
 }
@@ -98,7 +93,7 @@ void ProgramSession::OnIdleWait(int timeoutMs) {
 }
 
 SessionResult ProgramSession::RunEntry(ProgramEntry entry, std::vector<std::string> arguments) {
-  ResetAllState();
+  ResetProgramState();
   std::vector<std::string> words{programName_};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;

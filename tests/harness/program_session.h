@@ -87,6 +87,3 @@ class ProgramSession {
 };
 
 struct ScriptEnded {};
-
-// Every subsystem's record back to its program-start values.
-void ResetAllState();

@@ -24,15 +24,17 @@ COURSES = 9
 GRID_COLUMNS, GRID_ROWS = 48, 18
 
 
-def hole_file(course, hole):
-    # A straight fairway: the pad, the ball one cell left of its right end, the cup two cells on.
+def hole_file(course, hole, name=None):
+    """A straight fairway: the pad, the ball one cell left of its right end, the cup two cells
+    on, so a short stroke to the right sinks it. The course's name is `name`, or "Load Links"
+    and its number."""
     rows = []
     for r in range(GRID_ROWS):
         cells = ["GR"] * GRID_COLUMNS
         if r == 8:
             cells[20], cells[21], cells[23] = "SP", "SP", "HO"
         rows.append("".join(cells))
-    header = f"Load Links {course}:{course}:{hole}:2"
+    header = f"{name or f'Load Links {course}'}:{course}:{hole}:2"
     return "\r\n".join([header] + rows) + "\r\n"
 
 
