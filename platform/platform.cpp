@@ -10,9 +10,8 @@ namespace {
 // The machine itself, installed by whoever runs the program (its main, or a test): no state of
 // the program's, so ResetProgramState leaves it as it is.
 Platform* active = nullptr;
-// Whether its pauses keep a schedule: a platform nobody watches (the course check's search)
-// has a clock that moves only when paused, so nothing is ever late there, and the search
-// pauses at every step of every roll.
+// Whether its pauses keep a schedule: on a clock that moves only when paused (the course
+// check's search) nothing is ever late, and the search pauses at every step of every roll.
 bool activeKeepsSchedule = false;
 
 // The pauses of an animation (a roll's steps, the strength bar, a demonstration, a message's
@@ -48,7 +47,7 @@ void EndOnLocalHangUp() { EndProgram(0); }
 Platform* InstallPlatform(Platform* platform) {
   Platform* previous = active;
   active = platform;
-  activeKeepsSchedule = platform != nullptr && platform->KeepsConsoleStream();
+  activeKeepsSchedule = platform != nullptr && !platform->ClockMovesOnlyWhenPaused();
   return previous;
 }
 
