@@ -50,7 +50,7 @@ void SetCellCode(int col, int row, std::string_view code) {
   CellCodeText& cell = HoleMap.cells[row - kFirstHoleRow][col - kFirstHoleCol];
   cell.length = static_cast<unsigned char>(std::min(code.size(), kCellCodeLength));
   std::copy_n(code.data(), cell.length, cell.text.data());
-  HoleMap.numbers[row - kFirstHoleRow][col - kFirstHoleCol] = CodeNumberOf(cell.View());
+  HoleMap.numbers[NumberIndex(col, row)] = CodeNumberOf(cell.View());
 }
 
 uint64_t HoleMapChanges() { return holeFileState->holeMapChanges; }

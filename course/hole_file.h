@@ -61,10 +61,29 @@ struct CellCodeText {
   std::string_view View() const { return std::string_view(text.data(), length); }
 };
 
+// Beside the texts, their numbers, the grid the ball engine reads: row by row, with a border of
+// kOtherCode two cells wide all round, so that a step or a look two cells ahead from any cell of
+// the playing area reads a number without a test of where it lies.
+constexpr int kNumberBorder = 2;
+constexpr int kNumberedColumns = kHoleColumns + 2 * kNumberBorder;
+constexpr int kNumberedRows = kHoleRows + 2 * kNumberBorder;
+// Where cell (col, row) of the playing area or its border lies in that grid.
+constexpr int NumberIndex(int col, int row) {
+  return (row - kFirstHoleRow + kNumberBorder) * kNumberedColumns +
+         (col - kFirstHoleCol + kNumberBorder);
+}
+// How far a step of (cols, rows) moves in that grid.
+constexpr int NumberOffset(int cols, int rows) { return rows * kNumberedColumns + cols; }
+// The cell of a grid index.
+constexpr CellPosition CellOfNumberIndex(int index) {
+  return CellPosition{index % kNumberedColumns + kFirstHoleCol - kNumberBorder,
+                      index / kNumberedColumns + kFirstHoleRow - kNumberBorder};
+}
+
 struct HoleMapRecord {
   std::array<std::array<CellCodeText, kHoleColumns>, kHoleRows> cells{};  // [row][column]
-  // Beside the texts, their numbers, 864 bytes the ball engine reads: SetCellCode sets both.
-  std::array<std::array<CodeNumber, kHoleColumns>, kHoleRows> numbers{};  // [row][column]
+  // SetCellCode sets a cell's text and its number; the border stays kOtherCode.
+  std::array<CodeNumber, kNumberedColumns * kNumberedRows> numbers{};  // by NumberIndex
 };
 
 // The hole being played or drawn, and its course (hole_file.cpp's state).
@@ -84,7 +103,7 @@ std::string_view CellCode(int col, int row);
 // The number of that code: kOtherCode outside the playing area. Inline, for the ball engine.
 inline CodeNumber CellNumber(int col, int row) {
   if (!InPlayingArea(col, row)) return kOtherCode;
-  return HoleMap.numbers[row - kFirstHoleRow][col - kFirstHoleCol];
+  return HoleMap.numbers[NumberIndex(col, row)];
 }
 inline CodeNumber CellNumber(CellPosition cell) { return CellNumber(cell.col, cell.row); }
 // Stores the first two characters of `code`, and its number; cells outside the playing area

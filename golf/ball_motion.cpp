@@ -150,29 +150,45 @@ CellPosition Offset(CellPosition cell, int col, int row) {
 }
 
 // The rest of a run after its first step, on the platform nobody watches: the steps as Step
-// takes them unwatched (no drawing, the pauses added up), with the ball's cell and energy kept
-// in registers, since nothing reads them between two steps, and stored when the run ends.
+// takes them unwatched (no drawing, the pauses added up), RunGoesOn's tests made on HoleMap's
+// bordered grid of numbers, with the ball's place, its cell's number and its energy kept in
+// registers, since nothing reads them between two steps, and stored when the run ends. The ball
+// stays in the playing area (a run goes on only onto grass or the pad ahead, which for every
+// direction but west is the next cell, and for west lies beyond it), so that the look ahead and
+// the step read the grid or its border, and the border's kOtherCode ends the run as a cell
+// outside the area does. A row above the top row lies before that row's start in the grid.
 bool RunOnUnwatched(const DirectionRow& direction, int pause, CellPosition here) {
+  const std::array<CodeNumber, kNumberedColumns * kNumberedRows>& numbers = HoleMap.numbers;
+  const int step = NumberOffset(direction.StepCol, direction.StepRow);
+  const int ahead = NumberOffset(direction.AheadCol, direction.AheadRow);
+  const int topRowStart = NumberIndex(kFirstHoleCol - kNumberBorder, direction.AheadTopRow);
+  int at = NumberIndex(here.col, here.row);
+  CodeNumber hereCode = numbers[at];
   int16_t energy = BallEnergy;
   int64_t steps = 0;
-  int64_t owed = 0;
   bool dry = true;
-  while (energy > 0 && RunGoesOn(direction, here)) {
-    const CellPosition next = Offset(here, direction.StepCol, direction.StepRow);
-    const CodeNumber code = CellNumber(next);
+  while (energy > 0) {
+    const CodeNumber aheadCode = numbers[at + ahead];
+    if (!(aheadCode == kGR || (direction.PadAhead && aheadCode == kSP))) break;
+    if (at + ahead < topRowStart) break;
+    if (direction.StopsOnTunnel && hereCode == kT1) break;
+    const CodeNumber code = numbers[at + step];
     ++steps;
     if (code == kWT) {
       dry = false;
       break;
     }
-    if (pause > 0) owed += pause;
     energy = EnergyAfterStep(direction, code, energy);
-    here = next;
+    at += step;
+    hereCode = code;
   }
+  here = CellOfNumberIndex(at);
   BallEnergy = energy;
   PlaceBall(here, !direction.OnTheSpot);  // as the first step left it when no other was taken
   ballMotionState->stepsTaken += steps;
-  ballMotionState->pauseOwedMs += owed;
+  // Every step paused alike, the last one into water as well (as the clock counts pauses).
+  const int64_t dryPauses = dry ? steps : steps - 1;
+  if (pause > 0) ballMotionState->pauseOwedMs += dryPauses * pause;
   if (dry) return true;
   PayPausesOwed();
   StepIntoWater(direction, here, Offset(here, direction.StepCol, direction.StepRow));

@@ -17,13 +17,16 @@ extern int16_t& BallRow;
 // "N", "NE", "E", "SE", "S", "SW", "W", "NW", or empty until a direction is first chosen. Kept
 // across strokes and holes; the turns of a roll change it.
 extern std::string& RollDirection;
-// RollDirection = name, at every stroke the search plays and every turn: a name of the same
-// length is copied over the old one in place, without the string's general assignment.
+// RollDirection = name, at every stroke the search plays and every turn: a direction's name of
+// the same length is copied over the old one letter by letter, without the string's general
+// assignment or a call to copy one or two bytes.
 inline void SetRollDirection(std::string_view name) {
-  if (RollDirection.size() == name.size())
-    std::copy(name.begin(), name.end(), RollDirection.begin());
-  else
+  if (RollDirection.size() != name.size() || name.size() > 2) {
     RollDirection = name;
+    return;
+  }
+  if (!name.empty()) RollDirection[0] = name[0];
+  if (name.size() == 2) RollDirection[1] = name[1];
 }
 extern int16_t& BallEnergy;
 // The pause of one step, milliseconds: BarDelay when the roll begins, slower for a slow ball.

@@ -549,23 +549,41 @@ constexpr uint8_t kNotDecided = 0;
 constexpr uint8_t kNoRow = 1;
 constexpr uint8_t kFirstRowKept = 2;  // then the index of the deciding row in its table
 
+// A whole turn, kept by the ball's cell (see "Turns kept" below).
+struct KeptTurn {
+  enum Kind : uint8_t { kNotYet, kEachTime, kKept };
+  Kind kind = kNotYet;
+  uint8_t row = 0;        // TurnOutcome::Row
+  int8_t direction = 0;   // the direction afterwards
+  int8_t startShift = 0;  // RunStart's column less the ball's
+};
+
 struct TurnRulesState {
-  uint64_t mapChanges = 0;  // HoleMapChanges() when the kept decisions began
+  uint64_t mapChanges = 0;  // HoleMapChanges() when the kept decisions and turns began
   // [tunnel exit or not][direction][R's row][R's column]
   std::array<uint8_t, 2 * kDirectionCount * kHoleRows * kKeptCols> kept{};
+  // [tunnel exit or not][direction][the ball's row][the ball's column]
+  std::array<KeptTurn, 2 * kDirectionCount * kHoleRows * kHoleColumns> turns{};
 };
 ProgramState<TurnRulesState> turnRulesState;
+
+// The state, its kept decisions and turns forgotten when a cell of HoleMap has changed since.
+TurnRulesState& KeptForThisHole() {
+  TurnRulesState& state = *turnRulesState;
+  if (state.mapChanges != HoleMapChanges()) {
+    state.kept.fill(kNotDecided);
+    state.turns.fill(KeptTurn{});
+    state.mapChanges = HoleMapChanges();
+  }
+  return state;
+}
 
 // DecidingRule for a turn, where R lies on the ball's row.
 const TurnRule* DecidingRuleOfTurn(int direction, CellPosition r) {
   const CompactTable& table = kCompactTables[direction];
   const int col = r.col - kFirstHoleCol, row = r.row - kFirstHoleRow;
   if (col < 0 || col >= kKeptCols || row < 0 || row >= kHoleRows) return DecidingRule(table, r);
-  TurnRulesState& state = *turnRulesState;
-  if (state.mapChanges != HoleMapChanges()) {
-    state.kept.fill(kNotDecided);
-    state.mapChanges = HoleMapChanges();
-  }
+  TurnRulesState& state = KeptForThisHole();
   const int tunnels = HasTunnelExit() ? 1 : 0;
   uint8_t& kept =
       state.kept[((tunnels * kDirectionCount + direction) * kHoleRows + row) * kKeptCols + col];
@@ -694,20 +712,49 @@ TurnOutcome TurnBall() {
   return outcome;
 }
 
-void TurnBallGoing(int direction, TurnOutcome& outcome) {
-  // `direction` is kept as RollDirection's number while the turn changes it.
-  outcome = TurnOutcome{};
-  const RunEndRule* ended = FindRunEnd(direction);
-  if (ended == nullptr) return;
+namespace {
+
+// ---- Turns kept -------------------------------------------------------------------------------
+// A turn with no slope at R and no tunnel depends on the direction, the ball's cell, whether the
+// hole has a tunnel exit and the hole's cells, and on nothing else: neither the energy nor how
+// the roll came there. Such a turn's outcome is kept by the ball's cell, until a cell of HoleMap
+// changes; a turn with a slope at R (whose pull depends on the energy) or a tunnel (which
+// carries the ball) is worked out each time.
+
+// Where the turn of a ball on (BallCol, BallRow) going `direction` is kept; nullptr when the
+// ball lies outside the playing area.
+KeptTurn* KeptTurnOf(int direction) {
+  if (!InPlayingArea(BallCol, BallRow)) return nullptr;
+  const int tunnels = HasTunnelExit() ? 1 : 0;
+  const int col = BallCol - kFirstHoleCol, row = BallRow - kFirstHoleRow;
+  return &KeptForThisHole()
+              .turns[((tunnels * kDirectionCount + direction) * kHoleRows + row) * kHoleColumns +
+                     col];
+}
+
+// The kept turn played: what the worked-out turn would have done.
+void PlayKeptTurn(const KeptTurn& kept, int direction, TurnOutcome& outcome) {
+  outcome.Row = kept.row;
+  outcome.Direction = kept.direction;
+  if (kept.direction != direction) SetRollDirection(kDirectionNames[kept.direction]);
+  RunStart = CellPosition{BallCol + kept.startShift, BallRow};
+}
+
+// The turn worked out from the tables; true when its outcome may be kept.
+bool WorkOutTurn(const RunEndRule& ended, int direction, TurnOutcome& outcome) {
   const CellPosition r = ReferenceCellOf(direction);
 
-  if (IsSlopeNumber(CodeAt(r, R(0, 0)))) outcome.SlopeTurned = SlopeEffectGoing(r, direction);
+  bool keepable = true;
+  if (IsSlopeNumber(CodeAt(r, R(0, 0)))) {
+    outcome.SlopeTurned = SlopeEffectGoing(r, direction);
+    keepable = false;
+  }
   outcome.Direction = direction;
 
   // A hole without a tunnel exit has no tunnels: its entrances are cells like any other.
-  if (HasTunnelExit() && TunnelTestPasses(*ended)) {
+  if (HasTunnelExit() && TunnelTestPasses(ended)) {
     outcome.Tunnel = true;
-    return;
+    return false;
   }
 
   // A slope's pull may have turned the ball: the table is the one of the direction it now has.
@@ -719,7 +766,7 @@ void TurnBallGoing(int direction, TurnOutcome& outcome) {
       // The tunnel row names the entrance cell ahead of the ball.
       TunnelPass(TunnelEntry::kDiagonalRow, At(r, rule->When[0].first.at));
       outcome.Tunnel = true;
-      return;
+      return false;
     }
     if (!rule->Unchanged) {
       SetRollDirection(rule->Result);
@@ -729,7 +776,7 @@ void TurnBallGoing(int direction, TurnOutcome& outcome) {
   }
 
   int startCol = BallCol;
-  switch (ended->Start) {
+  switch (ended.Start) {
     case NextStart::kBesideR:
       startCol = r.col - 1;
       break;
@@ -742,4 +789,26 @@ void TurnBallGoing(int direction, TurnOutcome& outcome) {
       break;
   }
   RunStart = CellPosition{startCol, BallRow};
+  return keepable && direction >= 0;
+}
+
+}  // namespace
+
+void TurnBallGoing(int direction, TurnOutcome& outcome) {
+  // `direction` is kept as RollDirection's number while the turn changes it.
+  outcome = TurnOutcome{};
+  const RunEndRule* ended = FindRunEnd(direction);
+  if (ended == nullptr) return;
+  KeptTurn* kept = KeptTurnOf(direction);
+  if (kept != nullptr && kept->kind == KeptTurn::kKept) return PlayKeptTurn(*kept, direction, outcome);
+  const int16_t ballCol = BallCol;
+  const bool keepable = WorkOutTurn(*ended, direction, outcome);
+  if (kept == nullptr || kept->kind != KeptTurn::kNotYet) return;
+  if (!keepable) {
+    kept->kind = KeptTurn::kEachTime;
+    return;
+  }
+  *kept = KeptTurn{KeptTurn::kKept, static_cast<uint8_t>(outcome.Row),
+                   static_cast<int8_t>(outcome.Direction),
+                   static_cast<int8_t>(RunStart.col - ballCol)};
 }
