@@ -254,14 +254,16 @@ bool SamePlaceAndDirection(const RunStartState& a, const RunStartState& b) {
 // neighbouring cells apart. A state with Extra (its energy or its slope turns) e is looked for
 // from e slots further on, so that the states of one place with other energies or turns take
 // slots of their own close together: the rolls from one resting cell, which pass the same run
-// starts with other energies, find them in a few cache lines.
+// starts with other energies, find them in a few cache lines. The hash is the fields' low bytes
+// side by side times one constant, a short chain of dependent instructions, as every run waits
+// for its slot (states alike in their low bytes only share a place; the slots' comparison of
+// the whole state tells them apart).
 std::size_t PlaceSlot(const RunStartState& state) {
-  uint32_t h = static_cast<uint32_t>(state.Ball.col);
-  h = h * 61u + static_cast<uint32_t>(state.Ball.row);
-  h = h * 61u + static_cast<uint32_t>(state.Start.col);
-  h = h * 61u + static_cast<uint32_t>(state.Start.row);
-  h = h * 8u + static_cast<uint32_t>(state.Direction);
-  return (h * 2654435769u) >> (32 - kSlotBits);
+  const auto byte = [](int field) { return static_cast<uint64_t>(static_cast<uint8_t>(field)); };
+  const uint64_t key = byte(state.Ball.col) | byte(state.Ball.row) << 8 |
+                       byte(state.Start.col) << 16 | byte(state.Start.row) << 24 |
+                       byte(state.Direction) << 32;
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits));
 }
 
 // The slot of `state` in `table` (by place, direction and Extra), or the free one where it

@@ -353,6 +353,10 @@ constexpr CompactTable Compact(const RuleTable& table) {
   compact.lastMatchWins = table.LastMatchWins;
   for (int i = 0; i < table.Count; ++i) {
     const TurnRule& rule = table.Rules[i];
+    // A kept turn holds its row and its shift in a byte each.
+    if (rule.Row < 0 || rule.Row > UINT8_MAX || rule.Shift < INT8_MIN / 2 ||
+        rule.Shift > INT8_MAX / 2)
+      throw "a row's number or shift does not fit a kept turn";
     CompactRule& row = compact.rules[i];
     row.worded = &rule;
     row.tunnel = rule.Tunnel;

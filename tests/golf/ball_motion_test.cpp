@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <numeric>
+#include <random>
 
 #include "golf/round_figures.h"
+#include "platform/unwatched/unwatched_platform.h"
 #include "tests/harness/fixture_hole.h"
 
 namespace {
@@ -272,6 +274,66 @@ TEST_F(BallMotionTest, RunStartLogRecognisesRollsThatCannotEnd) {
   EXPECT_FALSE(log->NeverEnds({{30, 30}, {30, 30}, 2, 1, 0}));  // not kept once full
   log->Clear();
   EXPECT_FALSE(log->NeverEnds(start));
+}
+
+TEST_F(BallMotionTest, ARollNobodyWatchesEndsAsTheWatchedRollEnds) {
+  // The course check's rolls, on the platform nobody watches, take their runs through a loop of
+  // their own and their turns from what the same turn decided before: over holes of every code
+  // (borders, water, sand, slopes, tunnels, cups), each roll must end where the watched roll
+  // ends, with the same energy, direction, strokes, steps and pauses in all.
+  struct RollEnd {
+    CellPosition rest;
+    int energy = 0;
+    std::string direction;
+    bool dropped = false;
+    int strokes = 0;
+    int64_t steps = 0;
+    int64_t pausedMs = 0;
+  };
+  const auto play = [&](CellPosition from, std::string_view direction, int energy, bool watched) {
+    UnwatchedPlatform unwatched;
+    Platform* outer = watched ? nullptr : InstallPlatform(&unwatched);
+    const int64_t clockBefore = ActivePlatform().MonotonicMs();
+    const int64_t stepsBefore = BallStepsTaken();
+    HoleDone = false;
+    StrokeCount = 1;
+    Roll(from, direction, energy);
+    RollEnd end{{BallCol, BallRow}, BallEnergy, RollDirection, HoleDone, StrokeCount,
+                BallStepsTaken() - stepsBefore, ActivePlatform().MonotonicMs() - clockBefore};
+    if (watched) end.pausedMs = std::accumulate(pauses_.begin(), pauses_.end(), int64_t{0},
+                                                [](int64_t sum, const PauseSeen& p) { return sum + p.ms; });
+    if (!watched) InstallPlatform(outer);
+    return end;
+  };
+  const std::string_view codes[] = {"WL", "WL", "SA", "WT", "SP", "DL", "DR", "DT", "DB",
+                                    "T1", "HO", "Lg", "Gl", "Gw", "Sg"};
+  std::mt19937 random(18);
+  const auto pick = [&random](int count) { return static_cast<int>(random() % count); };
+  for (int hole = 0; hole < 6; ++hole) {
+    SCOPED_TRACE("hole " + std::to_string(hole));
+    FillHoleMap("GR");
+    for (int row = kFirstHoleRow; row <= kLastHoleRow; ++row)
+      for (int col = kFirstHoleCol; col <= kLastHoleCol; ++col)
+        if (pick(4) == 0) SetCellCode(col, row, codes[pick(std::size(codes))]);
+    TunnelExit = hole % 2 == 0 ? CellPosition{} : CellPosition{30, 10};
+    if (hole % 2 != 0) SetCellCode(30, 10, "T2");
+    for (int roll = 0; roll < 80; ++roll) {
+      const CellPosition from{kFirstHoleCol + pick(kHoleColumns), kFirstHoleRow + pick(kHoleRows)};
+      const std::string_view direction = kDirectionNames[pick(kDirectionCount)];
+      const int energy = 1 + pick(140);
+      SCOPED_TRACE(std::to_string(from.col) + "," + std::to_string(from.row) + " " +
+                   std::string(direction) + " " + std::to_string(energy));
+      const RollEnd watched = play(from, direction, energy, true);
+      const RollEnd unwatched = play(from, direction, energy, false);
+      EXPECT_EQ(unwatched.rest, watched.rest);
+      EXPECT_EQ(unwatched.energy, watched.energy);
+      EXPECT_EQ(unwatched.direction, watched.direction);
+      EXPECT_EQ(unwatched.dropped, watched.dropped);
+      EXPECT_EQ(unwatched.strokes, watched.strokes);
+      EXPECT_EQ(unwatched.steps, watched.steps);
+      EXPECT_EQ(unwatched.pausedMs, watched.pausedMs);
+    }
+  }
 }
 
 TEST_F(BallMotionTest, AFirstStepOutOfTheAreaEndsItsRunOnTheSpot) {

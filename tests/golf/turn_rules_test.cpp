@@ -339,6 +339,25 @@ TEST_F(TurnRulesTest, NorthBallPulledByASlopeRightOfIt) {
   EXPECT_EQ(RollDirection, "N");
 }
 
+TEST_F(TurnRulesTest, ATurnBesideASlopeFollowsTheEnergyEveryTime) {
+  // The same north turn beside "DL" on a hole that does not change, with energies that are
+  // pulled and that are not: each turn is decided by its own energy, never by an earlier turn
+  // on the same cell.
+  PaintHole({".o<"}, 19, 10);
+  struct Case {
+    int energy;
+    bool pulled;
+  } cases[] = {{3, true}, {40, false}, {3, true}, {40, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.energy);
+    PlaceBall({20, 10});
+    RollDirection = "N";
+    BallEnergy = static_cast<int16_t>(c.energy);
+    EXPECT_EQ(TurnBall().SlopeTurned, c.pulled);
+    EXPECT_EQ(RollDirection, c.pulled ? "W" : "N");
+  }
+}
+
 // Tunnels: the entrance, 1500 ms, the ball on the exit, and the run start that leaves the exit
 // in the ball's direction.
 class TunnelTest : public GolfTest {
