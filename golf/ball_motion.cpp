@@ -149,7 +149,7 @@ CellPosition Offset(CellPosition cell, int col, int row) {
   return !(direction.StopsOnTunnel && CellNumber(ball) == kT1);
 }
 
-// The rest of a run after its first step, on the platform nobody watches: the steps as Step
+// A run on the platform nobody watches, from its first step into `target` on: the steps as Step
 // takes them unwatched (no drawing, the pauses added up), RunGoesOn's tests made on HoleMap's
 // bordered grid of numbers, with the ball's place, its cell's number and its energy kept in
 // registers, since nothing reads them between two steps, and stored when the run ends. The ball
@@ -157,15 +157,22 @@ CellPosition Offset(CellPosition cell, int col, int row) {
 // direction but west is the next cell, and for west lies beyond it), so that the look ahead and
 // the step read the grid or its border, and the border's kOtherCode ends the run as a cell
 // outside the area does. A row above the top row lies before that row's start in the grid.
-bool RunOnUnwatched(const DirectionRow& direction, int pause, CellPosition here) {
+bool RunOnUnwatched(const DirectionRow& direction, int pause, CellPosition from,
+                    CellPosition target) {
   const std::array<CodeNumber, kNumberedColumns * kNumberedRows>& numbers = HoleMap.numbers;
+  int at = NumberIndex(target.col, target.row);
+  CodeNumber hereCode = numbers[at];
+  if (hereCode == kWT) {  // the first step, into water: the ball has not moved
+    ++ballMotionState->stepsTaken;
+    PayPausesOwed();
+    StepIntoWater(direction, from, target);
+    return false;
+  }
   const int step = NumberOffset(direction.StepCol, direction.StepRow);
   const int ahead = NumberOffset(direction.AheadCol, direction.AheadRow);
   const int topRowStart = NumberIndex(kFirstHoleCol - kNumberBorder, direction.AheadTopRow);
-  int at = NumberIndex(here.col, here.row);
-  CodeNumber hereCode = numbers[at];
-  int16_t energy = BallEnergy;
-  int64_t steps = 0;
+  int16_t energy = EnergyAfterStep(direction, hereCode, BallEnergy);
+  int64_t steps = 1;
   bool dry = true;
   while (energy > 0) {
     const CodeNumber aheadCode = numbers[at + ahead];
@@ -182,11 +189,11 @@ bool RunOnUnwatched(const DirectionRow& direction, int pause, CellPosition here)
     at += step;
     hereCode = code;
   }
-  here = CellOfNumberIndex(at);
+  const CellPosition here = CellOfNumberIndex(at);
   BallEnergy = energy;
-  PlaceBall(here, !direction.OnTheSpot);  // as the first step left it when no other was taken
+  PlaceBall(here, !direction.OnTheSpot);
   ballMotionState->stepsTaken += steps;
-  // Every step paused alike, the last one into water as well (as the clock counts pauses).
+  // Every step paused alike but the one into water (as the clock counts pauses).
   const int64_t dryPauses = dry ? steps : steps - 1;
   if (pause > 0) ballMotionState->pauseOwedMs += dryPauses * pause;
   if (dry) return true;
@@ -208,11 +215,11 @@ bool Run(const DirectionRow& direction) {
                                 ? Offset(target, -direction.StepCol, -direction.StepRow)
                                 : RunStart;
   const int pause = StepDelay / direction.PauseDivisor;
+  if (ballMotionState->pausesAddedUp) return RunOnUnwatched(direction, pause, from, target);
   if (!Step(direction, pause, BallCell(), from, target)) return false;
   // The ball's cell as the steps place it, kept here as well: nothing moves the ball while it
   // pauses, and the next step need not wait to read it back.
   CellPosition here = target;
-  if (ballMotionState->pausesAddedUp) return RunOnUnwatched(direction, pause, here);
   while (BallEnergy > 0 && RunGoesOn(direction, here)) {
     const CellPosition next = Offset(here, direction.StepCol, direction.StepRow);
     if (!Step(direction, pause, here, here, next)) return false;
