@@ -804,7 +804,10 @@ void TurnBallGoing(int direction, TurnOutcome& outcome) {
   const RunEndRule* ended = FindRunEnd(direction);
   if (ended == nullptr) return;
   KeptTurn* kept = KeptTurnOf(direction);
-  if (kept != nullptr && kept->kind == KeptTurn::kKept) return PlayKeptTurn(*kept, direction, outcome);
+  if (kept != nullptr && kept->kind == KeptTurn::kKept) {
+    PlayKeptTurn(*kept, direction, outcome);
+    return;
+  }
   const int16_t ballCol = BallCol;
   const bool keepable = WorkOutTurn(*ended, direction, outcome);
   if (kept == nullptr || kept->kind != KeptTurn::kNotYet) return;

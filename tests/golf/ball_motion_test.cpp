@@ -293,16 +293,19 @@ TEST_F(BallMotionTest, ARollNobodyWatchesEndsAsTheWatchedRollEnds) {
   const auto play = [&](CellPosition from, std::string_view direction, int energy, bool watched) {
     UnwatchedPlatform unwatched;
     Platform* outer = watched ? nullptr : InstallPlatform(&unwatched);
-    const int64_t clockBefore = ActivePlatform().MonotonicMs();
+    const int64_t clockBefore = unwatched.MonotonicMs();
     const int64_t stepsBefore = BallStepsTaken();
     HoleDone = false;
     StrokeCount = 1;
     Roll(from, direction, energy);
     RollEnd end{{BallCol, BallRow}, BallEnergy, RollDirection, HoleDone, StrokeCount,
-                BallStepsTaken() - stepsBefore, ActivePlatform().MonotonicMs() - clockBefore};
-    if (watched) end.pausedMs = std::accumulate(pauses_.begin(), pauses_.end(), int64_t{0},
-                                                [](int64_t sum, const PauseSeen& p) { return sum + p.ms; });
-    if (!watched) InstallPlatform(outer);
+                BallStepsTaken() - stepsBefore};
+    if (watched) {
+      for (const PauseSeen& pause : pauses_) end.pausedMs += pause.ms;
+    } else {
+      end.pausedMs = unwatched.MonotonicMs() - clockBefore;  // its clock moves by pauses alone
+      InstallPlatform(outer);
+    }
     return end;
   };
   const std::string_view codes[] = {"WL", "WL", "SA", "WT", "SP", "DL", "DR", "DT", "DB",
