@@ -235,7 +235,7 @@ TEST_F(SocketUartTest, AFullSocketHoldsTheSendInAWaitNotInASpin) {
        ++i)
     SendString(chunk);
   while (TransmitRoom()) SendByte('x');
-  ASSERT_EQ(uart_.idles, 0);
+  ASSERT_EQ(uart_.idles, 0) << "the filling waited";
   uart_.Service();  // what the socket reported at the start (room to write) is taken
   uart_.idleLimit = 1;
   uart_.idleWaitMs = 300;
@@ -296,17 +296,18 @@ TEST_F(SocketUartTest, WhatNoCallerCanBeOnOpensNothing) {
   ASSERT_TRUE(SocketUart::IsCallerSocket(doorEnd_));
   const SOCKET unconnected = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  SOCKET closed = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);  // made last: its handle stays free
+  // Made last and looked at first, so that no new handle takes its number meanwhile.
+  const SOCKET closed = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   closesocket(closed);
   const struct {
     const char* what;
     SOCKET handle;
     std::size_t reports;
   } kNoCallers[] = {
+      {"a closed socket", closed, 1},
       {"a listening socket", listener_, 1},
       {"an unconnected socket", unconnected, 1},
       {"an event", reinterpret_cast<SOCKET>(event), 1},
-      {"a closed socket", closed, 1},
       {"no handle", INVALID_SOCKET, 0},
   };
   for (const auto& no : kNoCallers) {
