@@ -34,7 +34,12 @@ bool SocketUart::ConnectLine(int) {
     }
     winsockStarted_ = true;
   }
-  if (!IsCallerSocket(socket_)) return false;
+  if (!IsCallerSocket(socket_)) {
+    // The program touches the port more than once while it opens it: the BBS's log has this
+    // handle's failure once, and the next look finds no handle at all.
+    socket_ = INVALID_SOCKET;
+    return false;
+  }
   event_ = WSACreateEvent();
   if (event_ == WSA_INVALID_EVENT) {
     ReportFailure("WSACreateEvent", WSAGetLastError());

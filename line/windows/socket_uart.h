@@ -20,7 +20,8 @@ class SocketUart : public TelnetLine<WindowsLine> {
   SocketUart& operator=(const SocketUart&) = delete;
 
   // The inherited socket: from now on the first port the program opens is this connection.
-  // A handle that is no connected stream socket is a port where no UART answers.
+  // A handle that is no connected stream socket is a port where no UART answers (and what
+  // was wrong with it is reported once).
   void Adopt(std::int64_t socket) { socket_ = static_cast<SOCKET>(socket); }
 
   // Whether `socket` is a connected stream socket a caller can be on.

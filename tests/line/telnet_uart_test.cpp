@@ -20,6 +20,7 @@
 #include "platform/program_state.h"
 #include "serial/uart_driver.h"
 #include "tests/harness/game_directory.h"
+#include "tests/line/telnet_line_checks.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ class TelnetUartTest : public ::testing::Test {
   }
   void SetUp() override { ASSERT_GE(hostCopy_, 0); }
 
+ public:  // to the checks all telnet lines share (telnet_line_checks.h)
   void Open() {
     uart_.Adopt(doorEnd_);
     ASSERT_EQ(OpenPort(1), 0);
@@ -129,6 +131,7 @@ class TelnetUartTest : public ::testing::Test {
     return sent;
   }
 
+ protected:
   PatientTelnetUart uart_;
   int doorEnd_ = -1, caller_ = -1, hostCopy_ = -1;
   std::size_t mostWaiting_ = 0;
@@ -136,13 +139,7 @@ class TelnetUartTest : public ::testing::Test {
 };
 
 TEST_F(TelnetUartTest, KeysArriveWithoutTelnetCommandsAndOutputHasItsFFsDoubled) {
-  Open();
-  EXPECT_TRUE(CarrierDetect());
-  // A window-size subnegotiation and a no-operation between the keys; IAC IAC is one 0xFF.
-  CallerTypes(std::string("1\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0" "2\xff\xf1" "3\xff\xff", 16));
-  EXPECT_EQ(Received(4), "123\xff");
-  SendString("A\xff" "B");
-  EXPECT_EQ(CallerReads(4), "A\xff\xff" "B");
+  ExpectKeysWithoutTelnetCommandsAndOutputWithItsFFsDoubled(*this);
 }
 
 TEST_F(TelnetUartTest, KeysTypedBeforeTheStartAreDropped) {
