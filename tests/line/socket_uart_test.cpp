@@ -120,7 +120,6 @@ class SocketUartTest : public ::testing::Test {
                            WSA_FLAG_OVERLAPPED);
   }
 
-
  public:  // to the checks all telnet lines share (telnet_line_checks.h)
   void Open() {
     uart_.Adopt(static_cast<std::int64_t>(doorEnd_));
