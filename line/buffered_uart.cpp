@@ -12,6 +12,7 @@ void BufferedUart::Probe(int portNumber) {
   connected_ = true;
   answeringPort_ = portNumber;
   hungUp_ = false;
+  lineRefused_ = false;
   ier_ = 0;
   msr_ = 0;
   RefreshModemStatus();
@@ -76,7 +77,7 @@ void BufferedUart::Transmit(uint8_t byte) {
   if (hungUp_ || OutputRoom() < kMostWireBytesPerByte) return;
   const char c = static_cast<char>(byte);
   FilterOutput(std::string_view(&c, 1), output_);
-  if (output_.size() >= kOutputWriteMark) WriteOutput();
+  if (output_.size() >= kOutputWriteMark && !lineRefused_) WriteOutput();
 }
 
 std::size_t BufferedUart::TransmitMany(std::string_view bytes) {
@@ -89,7 +90,7 @@ std::size_t BufferedUart::TransmitMany(std::string_view bytes) {
     const std::size_t chunk = std::min(bytes.size() - taken, OutputRoom() / kMostWireBytesPerByte);
     FilterOutput(bytes.substr(taken, chunk), output_);
     taken += chunk;
-    if (output_.size() < kOutputWriteMark) continue;
+    if (output_.size() < kOutputWriteMark || lineRefused_) continue;
     WriteOutput();
     if (hungUp_) return bytes.size();
   }
@@ -174,10 +175,12 @@ void BufferedUart::ReadInput() {
 }
 
 void BufferedUart::WriteOutput() {
+  lineRefused_ = false;
   while (connected_ && !hungUp_ && !output_.empty()) {
     const LineTransfer written = WriteToLine(output_.data(), output_.size());
     if (written.outcome == LineTransfer::kInterrupted) continue;
     if (written.outcome == LineTransfer::kHungUp) HangUp();
+    if (written.outcome == LineTransfer::kNothingNow) lineRefused_ = true;
     if (written.outcome != LineTransfer::kMoved) break;
     output_.erase(0, written.count);
   }

@@ -163,6 +163,9 @@ class BufferedUart : public Uart8250 {
   // A line is connected; Uart8250's answeringPort_ is its port number.
   bool connected_ = false;
   bool hungUp_ = false;
+  // The last write found the line taking nothing: the program's further bytes wait in the
+  // buffer for Service (after a wait the line ends when it has room), not a write each.
+  bool lineRefused_ = false;
   uint32_t inputEvents_ = 0;
   InterruptHandler vectorAtOpen_ = nullptr;
 

@@ -18,6 +18,8 @@ constexpr int kCom1Vector = 0x0C;
 class ScriptedLineUart : public BufferedUart {
  public:
   using BufferedUart::LineTransfer;
+  using BufferedUart::OutputWaiting;
+  using BufferedUart::TransmitMany;
   using Outcome = LineTransfer::Outcome;
   struct Step {
     Outcome outcome;
@@ -30,7 +32,7 @@ class ScriptedLineUart : public BufferedUart {
   bool reportsClosed = false;
 
   std::string wire;  // what the line took
-  int readCalls = 0, connects = 0, disconnects = 0, drainWaits = 0, finishedDrains = 0;
+  int readCalls = 0, writeCalls = 0, connects = 0, disconnects = 0, drainWaits = 0, finishedDrains = 0;
   int64_t clockMs = 0;
 
   int Fd() const override { return -1; }  // nothing for the platform's waits to poll
@@ -53,6 +55,7 @@ class ScriptedLineUart : public BufferedUart {
     return {LineTransfer::kMoved, std::min(step.bytes.size(), size)};
   }
   LineTransfer WriteToLine(const char* bytes, std::size_t size) override {
+    ++writeCalls;
     std::size_t taken = size;
     if (!writes.empty()) {
       const Step step = writes.front();
@@ -135,6 +138,28 @@ TEST(BufferedUart, OutputLeavesInPiecesAndWaitsWhileTheLineTakesNothing) {
   EXPECT_EQ(uart.wire, "hello world");
   EXPECT_NE(uart.In(kCom1Lsr) & Uart8250::kLsrTransmitterEmpty, 0);
   EXPECT_FALSE(uart.HungUp());
+}
+
+TEST(BufferedUart, OnceTheLineTakesNothingFurtherBytesWaitForServiceNotAWriteEach) {
+  // Past the write mark the buffer is written as bytes come; when the line takes nothing, the
+  // bytes after it wait for Service (which follows a wait for room), as many as the buffer
+  // holds, instead of a write for each byte that finds the line as full.
+  ScriptedLineUart uart;
+  uart.In(kCom1Msr);
+  uart.writes = {{Transfer::kNothingNow, ""}};
+  std::string text(10000, '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+  Send(uart, text.substr(0, 9000));  // one byte at a time, through the data register
+  uart.TransmitMany(text.substr(9000));
+  EXPECT_EQ(uart.writeCalls, 1);
+  EXPECT_EQ(uart.OutputWaiting(), text.size());
+  uart.Service();  // the line has room again: everything leaves, in order
+  EXPECT_EQ(uart.wire, text);
+  // And the next bytes past the mark are written as they come again.
+  const int callsBefore = uart.writeCalls;
+  Send(uart, text.substr(0, 8192));
+  EXPECT_EQ(uart.writeCalls, callsBefore + 1);
+  EXPECT_EQ(uart.OutputWaiting(), 0u);
 }
 
 TEST(BufferedUart, AWriteThatFindsTheLineGoneIsAHangUpAndLaterOutputGoesNowhere) {
