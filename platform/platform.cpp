@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/program_state.h"
@@ -142,4 +143,10 @@ void EndProgram(int code) {
   }
   active->Exit(code);
   std::abort();  // Exit never returns; this only tells the compiler so
+}
+
+bool TerminalSizeNote(int columns, int rows, int rowsNeeded, char* text, std::size_t size) {
+  if (columns >= AnsiScreen::kColumns && rows >= rowsNeeded) return false;
+  return std::snprintf(text, size, "Tevoran wants an %dx%d terminal; this one is %dx%d.",
+                       AnsiScreen::kColumns, rowsNeeded, columns, rows) > 0;
 }

@@ -3,6 +3,7 @@
 // end. Game code calls the free functions below; they forward to the active Platform, which is
 // the real one (platform/linux/) in the programs and the test double (tests/harness) in
 // tests. Files are reached through text_file.h, the serial hardware through uart_hardware.h.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -108,6 +109,10 @@ void KeepLocalRows(int firstRow, int lastRow, void (*redraw)());
 
 void ChooseCallerLine(const CallerLineChoice& line);
 void ChooseLocalTerminal(bool utf8, int rowsNeeded);
+// For the platforms: the sysop's note on a local terminal of `columns` x `rows` that is smaller
+// than the screens (80 columns, `rowsNeeded` rows), written into `text` (`size` bytes, ended,
+// cut short if need be); false, with nothing written, when the terminal is large enough.
+bool TerminalSizeNote(int columns, int rows, int rowsNeeded, char* text, std::size_t size);
 
 // Runs when the local terminal hangs up (its input ends or fails, its output fails with EIO, or
 // SIGHUP comes while no caller's line is open), after the platform has stopped using it. The

@@ -14,7 +14,6 @@
 #include <climits>
 #include <clocale>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -305,12 +304,9 @@ void LinuxPlatform::TakeTerminalSize() {
   painter_.SetSize(size.ws_col, size.ws_row);  // also draws everything again
   char* note = savedTerminal.sizeNote;
   note[0] = 0;
-  if (painter_.Columns() >= AnsiScreen::kColumns && painter_.Rows() >= rowsNeeded_) return;
   char text[sizeof savedTerminal.sizeNote] = {};
-  const int length =
-      snprintf(text, sizeof text, "Tevoran wants an %dx%d terminal; this one is %dx%d.",
-               AnsiScreen::kColumns, rowsNeeded_, painter_.Columns(), painter_.Rows());
-  if (length <= 0) return;
+  if (!TerminalSizeNote(painter_.Columns(), painter_.Rows(), rowsNeeded_, text, sizeof text))
+    return;
   // The sysop is told once, on the terminal's title, where it does not touch the picture (the
   // title the terminal had comes back at the end), and below the drawing when the program ends.
   if (!sizeNoteShown_) {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -310,12 +309,9 @@ void WindowsPlatform::TakeConsoleSize() {
   painter_.SetSize(columns, rows);  // also draws everything again
   char* note = savedConsole.sizeNote;
   note[0] = 0;
-  if (painter_.Columns() >= AnsiScreen::kColumns && painter_.Rows() >= rowsNeeded_) return;
   char text[sizeof savedConsole.sizeNote] = {};
-  const int length =
-      snprintf(text, sizeof text, "Tevoran wants an %dx%d terminal; this one is %dx%d.",
-               AnsiScreen::kColumns, rowsNeeded_, painter_.Columns(), painter_.Rows());
-  if (length <= 0) return;
+  if (!TerminalSizeNote(painter_.Columns(), painter_.Rows(), rowsNeeded_, text, sizeof text))
+    return;
   // The sysop is told once, on the console's title (the title it had comes back at the end),
   // and below the drawing when the program ends.
   if (!sizeNoteShown_) {
