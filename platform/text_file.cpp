@@ -117,3 +117,78 @@ void TextFileWriter::WriteLine(std::string_view text) {
 void TextFileWriter::Fail(int error) {
   if (error_ == 0) error_ = error != 0 ? error : EIO;  // a failure the system gave no reason for
 }
+
+TextFileWriter::~TextFileWriter() { Abandon(); }
+
+void TextFileWriter::Abandon() {
+  if (fd_ >= 0) {
+    CloseFile(fd_);
+    if (!temporary_.empty()) RemoveFile(temporary_);
+  }
+  fd_ = -1;
+}
+
+bool TextFileWriter::Create(std::string_view path) {
+  Abandon();
+  error_ = 0;
+  pending_.clear();
+  target_ = ReplacedFile(path);
+  temporary_.clear();
+  const Standing standing = target_.empty() ? Standing::kOther : StandingAt(target_);
+  if (standing == Standing::kDevice) {
+    fd_ = OpenDeviceToWrite(target_);
+    if (fd_ < 0) Fail(errno);
+    return error_ == 0;
+  }
+  if (standing == Standing::kOther) {
+    Fail(target_.empty() ? ELOOP : NotAFileError(target_));
+    return false;
+  }
+  fd_ = CreateTemporaryFor(target_, temporary_);
+  if (fd_ < 0) {
+    Fail(errno);
+    temporary_.clear();
+    return false;
+  }
+  return true;
+}
+
+void TextFileWriter::Write(std::string_view text) {
+  if (fd_ < 0) return;
+  pending_.append(text);
+  if (pending_.size() >= 8192) {
+    if (!WriteWhole(fd_, pending_, temporary_)) Fail(errno);
+    pending_.clear();
+  }
+}
+
+bool TextFileWriter::Commit() {
+  if (fd_ < 0) return false;
+  if (!WriteWhole(fd_, pending_, temporary_)) Fail(errno);
+  pending_.clear();
+  const bool device = temporary_.empty();
+  if (!device && !SyncToDisk(fd_)) Fail(errno);  // a device has no disk to sync
+  if (error_ != 0) {
+    Abandon();
+    return false;
+  }
+  CloseFile(fd_);
+  fd_ = -1;
+  if (device) return true;
+  // Looked at again: a FIFO, a directory or a device put there since Create is not replaced
+  // either.
+  const Standing standing = StandingAt(target_);
+  bool replaced = false;
+  if (standing != Standing::kNothing && standing != Standing::kFile)
+    errno = NotAFileError(target_);
+  else if (DiskFails(target_, EROFS))
+    errno = EROFS;
+  else
+    replaced = PutInPlace(temporary_, target_);
+  if (!replaced) {
+    Fail(errno);
+    RemoveFile(temporary_);
+    return false;
+  }
+  return true;
+}

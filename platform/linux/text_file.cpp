@@ -19,24 +19,6 @@ namespace {
 // Links followed at most, as the kernel follows them in one path (its ELOOP limit).
 constexpr int kMaxLinkHops = 40;
 
-// The file a replacement of `path` lands on: the path resolved without regard to case, then
-// through every symbolic link, a relative link read from the link's own directory. Empty for a
-// chain that does not end. A link to nothing names the file that the replacement creates.
-std::string ReplacedFile(std::string_view path) {
-  std::string file = ResolvePath(path);
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    struct stat info {};
-    if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return file;
-    char target[PATH_MAX];
-    ssize_t length = ::readlink(file.c_str(), target, sizeof target);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return file;
-    std::string named(target, static_cast<std::size_t>(length));
-    if (named.front() != '/') named = DirectoryOf(file) + "/" + named;
-    file = ResolvePath(named);
-  }
-  return std::string();
-}
-
 // -1 with errno set, as a refused system call returns.
 int Refused(int error) {
   errno = error;
@@ -81,33 +63,6 @@ int OpenForWriting(const std::string& path, int flags) {
   return ::open(path.c_str(), flags | O_CLOEXEC, 0666);
 }
 
-int RemoveFile(const std::string& path) {
-  if (DiskFails(path, EROFS)) return Refused(EROFS);
-  return ::unlink(path.c_str());
-}
-
-// What stands at a path, followed through links, as far as reading and writing it goes.
-enum class Standing {
-  kNothing,
-  kFile,    // a regular file: read, replaced, appended to
-  kDevice,  // a character device, as a sysop's /dev/null: written as it stands, never replaced
-  kOther,   // a FIFO, a socket, a directory, a block device: neither read nor written
-};
-
-Standing StandingAt(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return Standing::kNothing;
-  if (S_ISREG(info.st_mode)) return Standing::kFile;
-  return S_ISCHR(info.st_mode) ? Standing::kDevice : Standing::kOther;
-}
-
-// Why a write to what stands at `path` (Standing::kOther) fails: a directory as rename(2) says
-// it, anything else as open(2) does for a FIFO with no reader.
-int NotAFileError(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
-}
-
 // A character device opened for writing without waiting: a line with no carrier or a device
 // that would block fails instead of holding the program. -1 when it is not one (any more).
 int OpenDevice(const std::string& path, int flags) {
@@ -122,6 +77,78 @@ int OpenDevice(const std::string& path, int flags) {
 }
 
 }  // namespace
+
+// ---- The system's half of TextFileWriter (text_file_system.h) ----
+
+// Through every symbolic link, a relative link read from the link's own directory. A link to
+// nothing names the file that the replacement creates.
+std::string ReplacedFile(std::string_view path) {
+  std::string file = ResolvePath(path);
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return file;
+    char target[PATH_MAX];
+    ssize_t length = ::readlink(file.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return file;
+    std::string named(target, static_cast<std::size_t>(length));
+    if (named.front() != '/') named = DirectoryOf(file) + "/" + named;
+    file = ResolvePath(named);
+  }
+  return std::string();
+}
+
+Standing StandingAt(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return Standing::kNothing;
+  if (S_ISREG(info.st_mode)) return Standing::kFile;
+  return S_ISCHR(info.st_mode) ? Standing::kDevice : Standing::kOther;
+}
+
+// A directory as rename(2) says it, anything else as open(2) does for a FIFO with no reader.
+int NotAFileError(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
+}
+
+int OpenDeviceToWrite(const std::string& path) { return OpenDevice(path, 0); }
+
+int CreateTemporaryFor(const std::string& target, std::string& temporary) {
+  temporary = DirectoryOf(target) + "/" + TemporaryPrefix(target) + "XXXXXX";
+  const int fd = DiskFails(temporary, EROFS) ? Refused(EROFS) : ::mkstemp(temporary.data());
+  if (fd < 0) return -1;
+  // The new file keeps the old one's permissions, or gets the usual ones for a new file.
+  struct stat old {};
+  mode_t mode;
+  if (::stat(target.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  return fd;
+}
+
+bool WriteWhole(int fd, std::string_view bytes, std::string_view path) {
+  return WriteAll(fd, bytes, path);
+}
+
+bool SyncToDisk(int fd) { return ::fsync(fd) == 0; }
+
+void CloseFile(int fd) { ::close(fd); }
+
+bool PutInPlace(const std::string& temporary, const std::string& target) {
+  return ::rename(temporary.c_str(), target.c_str()) == 0;
+}
+
+bool RemoveFile(const std::string& path) {
+  if (DiskFails(path, EROFS)) {
+    errno = EROFS;
+    return false;
+  }
+  return ::unlink(path.c_str()) == 0;
+}
 
 std::string ResolvePath(std::string_view path) {
   std::string exact(path);
@@ -176,88 +203,6 @@ bool ReadWholeFile(std::string_view path, std::string& bytes) {
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(fd);
-  return true;
-}
-
-TextFileWriter::~TextFileWriter() { Abandon(); }
-
-void TextFileWriter::Abandon() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    if (!temporary_.empty()) RemoveFile(temporary_);
-  }
-  fd_ = -1;
-}
-
-bool TextFileWriter::Create(std::string_view path) {
-  Abandon();
-  error_ = 0;
-  pending_.clear();
-  target_ = ReplacedFile(path);
-  temporary_.clear();
-  const Standing standing = target_.empty() ? Standing::kOther : StandingAt(target_);
-  if (standing == Standing::kDevice) {
-    fd_ = OpenDevice(target_, 0);
-    if (fd_ < 0) Fail(errno);
-    return error_ == 0;
-  }
-  if (standing == Standing::kOther) {
-    Fail(target_.empty() ? ELOOP : NotAFileError(target_));
-    return false;
-  }
-  temporary_ = DirectoryOf(target_) + "/" + TemporaryPrefix(target_) + "XXXXXX";
-  fd_ = DiskFails(temporary_, EROFS) ? Refused(EROFS) : ::mkstemp(temporary_.data());
-  if (fd_ < 0) {
-    Fail(errno);
-    return false;
-  }
-  // The new file keeps the old one's permissions, or gets the usual ones for a new file.
-  struct stat old {};
-  mode_t mode;
-  if (::stat(target_.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  ::fchmod(fd_, mode);
-  return true;
-}
-
-void TextFileWriter::Write(std::string_view text) {
-  if (fd_ < 0) return;
-  pending_.append(text);
-  if (pending_.size() >= 8192) {
-    if (!WriteAll(fd_, pending_, temporary_)) Fail(errno);
-    pending_.clear();
-  }
-}
-
-bool TextFileWriter::Commit() {
-  if (fd_ < 0) return false;
-  if (!WriteAll(fd_, pending_, temporary_)) Fail(errno);
-  pending_.clear();
-  const bool device = temporary_.empty();
-  if (!device && ::fsync(fd_) != 0) Fail(errno);  // a device has no disk to sync
-  if (error_ != 0) {
-    Abandon();
-    return false;
-  }
-  ::close(fd_);
-  fd_ = -1;
-  if (device) return true;
-  // Looked at again: a FIFO or a device put there since Create is not renamed over either.
-  const Standing standing = StandingAt(target_);
-  const bool replaceable = standing == Standing::kNothing || standing == Standing::kFile;
-  const int renamed = !replaceable                ? Refused(NotAFileError(target_))
-                      : DiskFails(target_, EROFS) ? Refused(EROFS)
-                                                  : ::rename(temporary_.c_str(), target_.c_str());
-  if (renamed != 0) {
-    Fail(errno);
-    RemoveFile(temporary_);
-    return false;
-  }
   return true;
 }
 

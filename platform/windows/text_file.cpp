@@ -110,14 +110,6 @@ bool WriteAll(HANDLE file, std::string_view bytes, std::string_view path = {}) {
   return WriteAll(file, bytes, path, written);
 }
 
-// What stands at a path, as far as reading and writing it goes.
-enum class Standing {
-  kNothing,
-  kFile,    // a file on a disk: read, replaced, appended to
-  kDevice,  // a character device, as a sysop's NUL: written as it stands, never replaced
-  kOther,   // a directory, a pipe: neither read nor written
-};
-
 Standing StandingOf(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info{};
   switch (GetFileType(handle)) {
@@ -130,28 +122,6 @@ Standing StandingOf(HANDLE handle) {
   }
 }
 
-Standing StandingAt(const std::string& path) {
-  // Opened for nothing but a look, a directory too (backup semantics). A pipe's name is no
-  // path of the game directory: no look connects to one.
-  if (path.starts_with("\\\\.\\pipe\\") || path.starts_with("//./pipe/")) return Standing::kOther;
-  const HANDLE handle = CreateFileW(WideOf(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Standing::kNothing
-                                                                          : Standing::kOther;
-  }
-  const Standing standing = StandingOf(handle);
-  CloseHandle(handle);
-  return standing;
-}
-
-int NotAFileError(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(WideOf(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EISDIR
-                                                                                         : ENXIO;
-}
-
 HANDLE OpenForWriting(const std::string& path, DWORD disposition, DWORD flags = 0) {
   if (DiskFails(path, EROFS)) {
     SetLastError(ERROR_WRITE_PROTECT);
@@ -159,23 +129,6 @@ HANDLE OpenForWriting(const std::string& path, DWORD disposition, DWORD flags = 
   }
   return CreateFileW(WideOf(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
                      disposition, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
-}
-
-bool RemoveFile(const std::string& path) {
-  if (DiskFails(path, EROFS)) return Refused(EROFS);
-  return DeleteFileW(WideOf(path).c_str()) != 0;
-}
-
-// A character device opened for writing: -1 when it is not one (any more).
-int OpenDevice(const std::string& path) {
-  const HANDLE handle = CreateFileW(WideOf(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-  if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_CHAR) {
-    CloseHandle(handle);
-    errno = EINVAL;
-    return -1;
-  }
-  return DescriptorOf(handle);
 }
 
 // "Seconds since 1970" of a file time, for the leftovers' age.
@@ -209,6 +162,80 @@ std::string Slashed(std::string_view path) {
 }
 
 }  // namespace
+
+// ---- The system's half of TextFileWriter (text_file_system.h) ----
+
+Standing StandingAt(const std::string& path) {
+  // Opened for nothing but a look, a directory too (backup semantics). A pipe's name is no
+  // path of the game directory: no look connects to one.
+  if (path.starts_with("\\\\.\\pipe\\") || path.starts_with("//./pipe/")) return Standing::kOther;
+  const HANDLE handle = CreateFileW(WideOf(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Standing::kNothing
+                                                                          : Standing::kOther;
+  }
+  const Standing standing = StandingOf(handle);
+  CloseHandle(handle);
+  return standing;
+}
+
+int NotAFileError(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(WideOf(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EISDIR
+                                                                                         : ENXIO;
+}
+
+// Windows itself resolves whatever links a name holds.
+std::string ReplacedFile(std::string_view path) { return ResolvePath(path); }
+
+int OpenDeviceToWrite(const std::string& path) {
+  const HANDLE handle = CreateFileW(WideOf(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+  if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_CHAR) {
+    CloseHandle(handle);
+    errno = EINVAL;
+    return -1;
+  }
+  return DescriptorOf(handle);
+}
+
+int CreateTemporaryFor(const std::string& target, std::string& temporary) {
+  const std::string prefix = DirectoryOf(target) + "/" + TemporaryPrefix(target);
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = prefix + TemporarySuffix();
+    fd = DescriptorOf(OpenForWriting(temporary, CREATE_NEW));
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  return fd;
+}
+
+bool WriteWhole(int fd, std::string_view bytes, std::string_view path) {
+  return WriteAll(OsHandle(fd), bytes, path);
+}
+
+bool SyncToDisk(int fd) {
+  if (FlushFileBuffers(OsHandle(fd))) return true;
+  errno = ErrnoOf(GetLastError());
+  return false;
+}
+
+void CloseFile(int fd) { _close(fd); }
+
+bool PutInPlace(const std::string& temporary, const std::string& target) {
+  if (MoveFileExW(WideOf(temporary).c_str(), WideOf(target).c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  errno = ErrnoOf(GetLastError());
+  return false;
+}
+
+bool RemoveFile(const std::string& path) {
+  if (DiskFails(path, EROFS)) return Refused(EROFS);
+  return DeleteFileW(WideOf(path).c_str()) != 0;
+}
 
 std::string ResolvePath(std::string_view written) {
   const std::string exact = Slashed(written);
@@ -257,90 +284,6 @@ bool ReadWholeFile(std::string_view path, std::string& bytes) {
   return true;
 }
 
-TextFileWriter::~TextFileWriter() { Abandon(); }
-
-void TextFileWriter::Abandon() {
-  if (fd_ >= 0) {
-    _close(fd_);
-    if (!temporary_.empty()) RemoveFile(temporary_);
-  }
-  fd_ = -1;
-}
-
-bool TextFileWriter::Create(std::string_view path) {
-  Abandon();
-  error_ = 0;
-  pending_.clear();
-  target_ = ResolvePath(path);
-  temporary_.clear();
-  const Standing standing = StandingAt(target_);
-  if (standing == Standing::kDevice) {
-    fd_ = OpenDevice(target_);
-    if (fd_ < 0) Fail(errno);
-    return error_ == 0;
-  }
-  if (standing == Standing::kOther) {
-    Fail(NotAFileError(target_));
-    return false;
-  }
-  const std::string prefix = DirectoryOf(target_) + "/" + TemporaryPrefix(target_);
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temporary_ = prefix + TemporarySuffix();
-    fd_ = DescriptorOf(OpenForWriting(temporary_, CREATE_NEW));
-    if (fd_ < 0 && errno != EEXIST) break;
-  }
-  if (fd_ < 0) {
-    Fail(errno);
-    temporary_.clear();
-    return false;
-  }
-  return true;
-}
-
-void TextFileWriter::Write(std::string_view text) {
-  if (fd_ < 0) return;
-  pending_.append(text);
-  if (pending_.size() >= 8192) {
-    if (!WriteAll(OsHandle(fd_), pending_, temporary_)) Fail(errno);
-    pending_.clear();
-  }
-}
-
-bool TextFileWriter::Commit() {
-  if (fd_ < 0) return false;
-  if (!WriteAll(OsHandle(fd_), pending_, temporary_)) Fail(errno);
-  pending_.clear();
-  const bool device = temporary_.empty();
-  // A device has no disk to flush to.
-  if (!device && !FlushFileBuffers(OsHandle(fd_))) Fail(ErrnoOf(GetLastError()));
-  if (error_ != 0) {
-    Abandon();
-    return false;
-  }
-  _close(fd_);
-  fd_ = -1;
-  if (device) return true;
-  // Looked at again: a directory or a device put there since Create is not replaced either.
-  const Standing standing = StandingAt(target_);
-  const bool replaceable = standing == Standing::kNothing || standing == Standing::kFile;
-  bool renamed = false;
-  if (!replaceable)
-    Refused(NotAFileError(target_));
-  else if (DiskFails(target_, EROFS))
-    Refused(EROFS);
-  else if (MoveFileExW(WideOf(temporary_).c_str(), WideOf(target_).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    renamed = true;
-  else
-    errno = ErrnoOf(GetLastError());
-  if (!renamed) {
-    Fail(errno);
-    RemoveFile(temporary_);
-    return false;
-  }
-  return true;
-}
-
 void RemoveLeftoverTemporaries(std::string_view path, int minAgeSeconds) {
   const std::string target = ResolvePath(path);
   const std::string directory = DirectoryOf(target);
@@ -367,7 +310,8 @@ bool AppendToFile(std::string_view path, std::string_view bytes) {
   const Standing standing = StandingAt(resolved);
   if (standing == Standing::kOther) return false;
   const bool device = standing == Standing::kDevice;
-  const int fd = device ? OpenDevice(resolved) : DescriptorOf(OpenForWriting(resolved, OPEN_ALWAYS));
+  const int fd = device ? OpenDeviceToWrite(resolved)
+                        : DescriptorOf(OpenForWriting(resolved, OPEN_ALWAYS));
   if (fd < 0) return false;
   const HANDLE file = OsHandle(fd);
   if (!device && StandingOf(file) != Standing::kFile) {
